@@ -1,0 +1,45 @@
+#pragma once
+/// Finds and caches data files under the assets folder.
+///
+/// Names and resource paths resolve only inside the assets folder: absolute
+/// paths, "..", backslashes and empty names are refused.
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Template.h"
+
+namespace engine {
+
+class Engine;
+
+class Assets {
+public:
+    Assets(Engine& engine, std::string root) : engine_(engine), root_(std::move(root)) {}
+
+    const std::string& root() const { return root_; }
+    /// root/relative, or "" with `error` set when `relative` would leave the folder.
+    std::string resolve(std::string_view relative, std::string& error) const;
+
+    /// Template at "assets/Resources/<path>.json", loaded and checked once.
+    /// Returns nullptr with `error` set ("FILE: PATH: message").
+    TemplateRef loadTemplate(std::string_view path, std::string& error);
+    /// Scene "assets/scenes/<name>.json", parsed and checked (not created).
+    std::optional<SceneData> loadScene(std::string_view name, std::string& error);
+
+    /// Reads a JSON file; "" on success.
+    std::string readJson(const std::string& file, Json& out) const;
+
+private:
+    Engine& engine_;
+    std::string root_;
+    std::map<std::string, TemplateRef, std::less<>> templates_;
+    std::set<std::string, std::less<>> loading_;  // cycle guard
+};
+
+/// Reads one object node (and its subtree) from JSON; used by Assets.
+bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx);
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+/// Weak handles: a reference to an object or component that reads as empty once
+/// its target is destroyed, never as a dangling pointer.
+///
+/// Every live object and component owns a LifeToken; a Ref holds the raw pointer
+/// and a weak observer of that token. Everything runs on the main thread, so a
+/// check followed by a use in the same frame is safe.
+
+#include <memory>
+
+namespace engine {
+
+/// Owned by each object and component; destroying the owner expires every Ref to it.
+using LifeToken = std::shared_ptr<const char>;
+inline LifeToken makeLifeToken() { return std::make_shared<const char>(0); }
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* ptr, const LifeToken& token) : ptr_(ptr), token_(token) {}
+    /// Any live object or component converts to a Ref of itself.
+    template <class U>
+        requires requires(U* u) { u->lifeToken(); }
+    Ref(U* ptr) : ptr_(ptr), token_(ptr ? std::weak_ptr<const char>(ptr->lifeToken()) : std::weak_ptr<const char>()) {}
+    template <class U>
+    Ref(const Ref<U>& other) : ptr_(other.get()), token_(other.token()) {}
+
+    /// The target, or nullptr when it was destroyed or never set.
+    T* get() const { return token_.expired() ? nullptr : ptr_; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+
+    const std::weak_ptr<const char>& token() const { return token_; }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<const char> token_;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#pragma once
+/// The component registry: type names to factories, typed field tables and
+/// bindable methods. Scene data sets fields by name, the trace reads them, and
+/// buttons, sliders and animation events call methods by name.
+///
+/// A component registers itself in its .cpp:
+///
+///     void BowControl::reflect(engine::TypeBuilder<BowControl>& t) {
+///         t.field("speed", &BowControl::speed)
+///          .enumField("status", &BowControl::status, {{"Idle", 0}, {"Shoot", 1}})
+///          .property("IsReady", &BowControl::IsReady)     // read-only, for the trace
+///          .method("RequestShoot", &BowControl::RequestShoot);
+///     }
+///     QUIVER_REGISTER_COMPONENT(BowControl)
+///
+/// A derived component calls `t.base<Base>()` first to inherit the base's table.
+/// Constructors of components only set defaults: the loader builds throw-away
+/// instances to check data before a scene is accepted.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/FieldCodec.h"
+
+namespace engine {
+
+class Component;
+
+/// The argument of a bound call: none, or one value.
+using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
+
+struct FieldInfo {
+    std::string name;
+    /// Reads a JSON value into the field; empty for read-only properties.
+    std::function<bool(Component&, const Json&, LoadContext&)> read;
+    std::function<Json(const Component&)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    /// Index into MethodArg of the argument type it takes (0 = none).
+    size_t argType = 0;
+    std::function<void(Component&, const MethodArg&)> call;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* field(std::string_view n) const;
+    const MethodInfo* method(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class B>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        TypeBuilder<B> sub(info_);
+        B::reflect(sub);
+        return *this;
+    }
+
+    /// A field settable from data and readable by the trace.
+    template <class F, class C>
+    TypeBuilder& field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        replace(FieldInfo{
+            std::move(name),
+            [member](Component& c, const Json& j, LoadContext& ctx) {
+                return FieldCodec<F>::read(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
+            },
+            [member](const Component& c) {
+                return FieldCodec<F>::write(static_cast<const C&>(static_cast<const T&>(c)).*member);
+            }});
+        return *this;
+    }
+
+    /// An enumeration field, written in data by value name (or its number).
+    template <class E, class C>
+    TypeBuilder& enumField(std::string name, E C::*member, std::vector<std::pair<std::string, int>> names) {
+        auto table = std::make_shared<const std::vector<std::pair<std::string, int>>>(std::move(names));
+        replace(FieldInfo{std::move(name),
+                          [member, table](Component& c, const Json& j, LoadContext& ctx) {
+                              int v = 0;
+                              if (!readEnum(j, *table, v, ctx)) return false;
+                              static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(v);
+                              return true;
+                          },
+                          [member, table](const Component& c) {
+                              return writeEnum(
+                                  static_cast<int>(static_cast<const C&>(static_cast<const T&>(c)).*member),
+                                  *table);
+                          }});
+        return *this;
+    }
+
+    /// A read-only value for the trace (a getter).
+    template <class R, class C>
+    TypeBuilder& property(std::string name, R (C::*getter)() const) {
+        using V = std::remove_cvref_t<R>;
+        replace(FieldInfo{std::move(name), {}, [getter](const Component& c) {
+                              return FieldCodec<V>::write((static_cast<const C&>(static_cast<const T&>(c)).*getter)());
+                          }});
+        return *this;
+    }
+
+    template <class C>
+    TypeBuilder& method(std::string name, void (C::*fn)()) {
+        info_.methods.push_back({std::move(name), 0, [fn](Component& c, const MethodArg&) {
+                                     (static_cast<C&>(static_cast<T&>(c)).*fn)();
+                                 }});
+        return *this;
+    }
+    template <class A, class C>
+    TypeBuilder& method(std::string name, void (C::*fn)(A)) {
+        using V = std::remove_cvref_t<A>;
+        constexpr size_t index = argIndex<V>();
+        info_.methods.push_back({std::move(name), index, [fn](Component& c, const MethodArg& arg) {
+                                     if (arg.index() == index) {
+                                         (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<index>(arg));
+                                     } else {
+                                         (static_cast<C&>(static_cast<T&>(c)).*fn)(V{});
+                                     }
+                                 }});
+        return *this;
+    }
+
+private:
+    template <class V>
+    static constexpr size_t argIndex() {
+        if constexpr (std::is_same_v<V, bool>) return 1;
+        else if constexpr (std::is_same_v<V, int>) return 2;
+        else if constexpr (std::is_same_v<V, float>) return 3;
+        else {
+            static_assert(std::is_same_v<V, std::string>, "bound methods take bool, int, float or string");
+            return 4;
+        }
+    }
+    void replace(FieldInfo f) {
+        for (auto& existing : info_.fields) {
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return;
+            }
+        }
+        info_.fields.push_back(std::move(f));
+    }
+    static bool readEnum(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
+                         LoadContext& ctx);
+    static Json writeEnum(int v, const std::vector<std::pair<std::string, int>>& names);
+
+    TypeInfo& info_;
+};
+
+bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out, LoadContext& ctx);
+Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names);
+
+template <class T>
+bool TypeBuilder<T>::readEnum(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
+                              LoadContext& ctx) {
+    return readEnumValue(j, names, out, ctx);
+}
+template <class T>
+Json TypeBuilder<T>::writeEnum(int v, const std::vector<std::pair<std::string, int>>& names) {
+    return writeEnumValue(v, names);
+}
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+
+    /// Registers T under `name` (called from QUIVER_REGISTER_COMPONENT at static init).
+    template <class T>
+    static bool add(const char* name) {
+        instance().pending_.push_back([name](TypeRegistry& r) {
+            auto info = std::make_unique<TypeInfo>();
+            info->name = name;
+            info->type = typeid(T);
+            info->create = [] { return std::unique_ptr<Component>(new T()); };
+            info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+            if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
+                TypeBuilder<T> b(*info);
+                T::reflect(b);
+            }
+            r.insert(std::move(info));
+        });
+        return true;
+    }
+
+    const TypeInfo* find(std::string_view name);
+    const TypeInfo* find(const std::type_info& type);
+    /// Every registered type, sorted by name.
+    std::vector<const TypeInfo*> all();
+
+private:
+    void finish();
+    void insert(std::unique_ptr<TypeInfo> info);
+
+    std::vector<std::function<void(TypeRegistry&)>> pending_;
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, const TypeInfo*> byName_;
+    std::unordered_map<std::type_index, const TypeInfo*> byType_;
+};
+
+}  // namespace engine
+
+#define QUIVER_REGISTER_COMPONENT(Type) \
+    [[maybe_unused]] static const bool kQuiverRegistered_##Type = ::engine::TypeRegistry::add<Type>(#Type);
