@@ -84,6 +84,7 @@ private:
     bool started_ = false;    // onStart has run
     bool live_ = false;       // onEnable has run without a matching onDisable
     bool destroying_ = false;
+    bool destroyHookRan_ = false;
 };
 
 }  // namespace engine

@@ -37,6 +37,21 @@ class Component;
 /// The argument of a bound call: none, or one value.
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
+/// The argument converted to the type an operation takes: numbers and bools
+/// convert between each other; anything else gives the type's zero value.
+template <class V>
+V methodArgAs(const MethodArg& arg) {
+    if constexpr (std::is_same_v<V, std::string>) {
+        const std::string* s = std::get_if<std::string>(&arg);
+        return s ? *s : std::string();
+    } else {
+        if (const bool* b = std::get_if<bool>(&arg)) return static_cast<V>(*b);
+        if (const int* i = std::get_if<int>(&arg)) return static_cast<V>(*i);
+        if (const float* f = std::get_if<float>(&arg)) return static_cast<V>(*f);
+        return V{};
+    }
+}
+
 struct FieldInfo {
     std::string name;
     /// Reads a JSON value into the field; empty for read-only properties.
@@ -131,13 +146,8 @@ public:
     template <class A, class C>
     TypeBuilder& method(std::string name, void (C::*fn)(A)) {
         using V = std::remove_cvref_t<A>;
-        constexpr size_t index = argIndex<V>();
-        info_.methods.push_back({std::move(name), index, [fn](Component& c, const MethodArg& arg) {
-                                     if (arg.index() == index) {
-                                         (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<index>(arg));
-                                     } else {
-                                         (static_cast<C&>(static_cast<T&>(c)).*fn)(V{});
-                                     }
+        info_.methods.push_back({std::move(name), argIndex<V>(), [fn](Component& c, const MethodArg& arg) {
+                                     (static_cast<C&>(static_cast<T&>(c)).*fn)(methodArgAs<V>(arg));
                                  }});
         return *this;
     }

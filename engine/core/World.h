@@ -116,10 +116,13 @@ private:
         std::int64_t startFrame;
     };
 
+    template <class Fn>
+    static void forLive(const std::vector<Component*>& comps, Fn fn);
     void wake(Component& c);
     void enable(Component& c);
     void disable(Component& c);
-    void destroyNow(GameObject& o);
+    void runDestroyHooks(GameObject& o);
+    void runDestroyHook(Component& c);
     void flushDestroyed();
     void applySceneLoad(SceneData& scene);
     void unloadCurrentScene();
@@ -135,7 +138,6 @@ private:
     RoutineId lastRoutineId_ = 0;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    bool haveNullComponents_ = false;
     int lastId_ = 0;
     std::string sceneName_;
     std::optional<std::string> pendingScene_;

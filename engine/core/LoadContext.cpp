@@ -1,0 +1,60 @@
+#include "engine/core/LoadContext.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+LoadContext::LoadContext(Engine& engine, std::string file, bool applying, Resolver resolver)
+    : engine_(engine), file_(std::move(file)), applying_(applying), resolver_(std::move(resolver)) {}
+
+std::string LoadContext::path() const {
+    std::string p;
+    for (const std::string& s : path_) {
+        if (s.empty() || s.front() != '/') p += '/';
+        p += s;
+    }
+    return p.empty() ? "/" : p;
+}
+
+bool LoadContext::fail(const std::string& message) {
+    if (error_.empty()) error_ = file_ + ": " + path() + ": " + message;
+    return false;
+}
+
+bool LoadContext::hasId(std::string_view id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
+
+GameObject* LoadContext::resolveObject(std::string_view ref, bool& ok) {
+    ok = false;
+    if (ref.size() < 2 || ref.front() != '@') {
+        fail("expected a reference \"@id\" or \"@id/child\", got \"" + std::string(ref) + "\"");
+        return nullptr;
+    }
+    ref.remove_prefix(1);
+    if (!applying_) {
+        const std::string_view id = ref.substr(0, ref.find('/'));
+        if (!hasId(id)) {
+            fail("no object with id \"" + std::string(id) + "\" in this file");
+            return nullptr;
+        }
+        ok = true;
+        return nullptr;
+    }
+    GameObject* obj = resolver_ ? resolver_(ref) : nullptr;
+    if (!obj) {
+        fail("reference \"@" + std::string(ref) + "\" does not name an object of this file");
+        return nullptr;
+    }
+    ok = true;
+    return obj;
+}
+
+TemplateRef LoadContext::loadTemplate(std::string_view path) {
+    std::string error;
+    TemplateRef t = engine_.assets().loadTemplate(path, error);
+    if (!t) fail(error);
+    return t;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/core/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (const FieldInfo& f : fields) {
+        if (f.name == n) return &f;
+    }
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view n) const {
+    for (const MethodInfo& m : methods) {
+        if (m.name == n) return &m;
+    }
+    return nullptr;
+}
+
+bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
+                   LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        out = j.get<int>();
+        return true;
+    }
+    if (j.is_string()) {
+        for (const auto& [name, value] : names) {
+            if (name == j.get<std::string>()) {
+                out = value;
+                return true;
+            }
+        }
+    }
+    std::string known;
+    for (const auto& [name, value] : names) known += (known.empty() ? "" : ", ") + name;
+    return ctx.fail("expected one of: " + known);
+}
+
+Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names) {
+    for (const auto& [name, value] : names) {
+        if (value == v) return name;
+    }
+    return v;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry registry;
+    registry.finish();
+    return registry;
+}
+
+void TypeRegistry::finish() {
+    // Registration happens at static initialisation in arbitrary order; the
+    // tables are built on first use, when every type has been announced.
+    while (!pending_.empty()) {
+        auto work = std::move(pending_);
+        pending_.clear();
+        for (auto& fn : work) fn(*this);
+    }
+}
+
+void TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+    byName_[info->name] = info.get();
+    byType_[info->type] = info.get();
+    types_.push_back(std::move(info));
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(const std::type_info& type) {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types_) out.push_back(t.get());
+    std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+/// Global constants and the few values that live across scene loads (never saved).
+
+#include <array>
+#include <string>
+
+namespace game {
+
+struct GameParameter {
+    static constexpr float ScreenW = 720.0f;   ///< reference screen width, pixels (portrait)
+    static constexpr float ScreenH = 1280.0f;  ///< reference screen height, pixels
+    static constexpr int LvArrowNumMax = 5;
+    static constexpr int LvArrowIntvlMax = 5;
+    static constexpr int StgClearCoin = 100;  ///< coins for clearing a stage
+    static constexpr int AdCoins = 100;
+    static constexpr float AdInterval = 30.0f;
+
+    enum class eLanguage { English = 0, Japanese = 1, Max = 2 };
+    static inline const std::array<std::string, 2> LangNames{"English", "Japanese"};
+
+    static inline float AspRatio = 0;        ///< screen height / width, set by screen fitting
+    static inline float CurScreenW = 720;    ///< screen size in use, pixels
+    static inline float CurScreenH = 1280;
+    static inline int StageId = -1;          ///< 0-based level; -1 when a stage scene was started directly
+    static inline float LastTimeAds = 0;
+    static inline bool IsFromGameStart = false;
+
+    /// Back to the values at program start (tests start each case from here).
+    static void ResetForTests() {
+        AspRatio = 0;
+        CurScreenW = 720;
+        CurScreenH = 1280;
+        StageId = -1;
+        LastTimeAds = 0;
+        IsFromGameStart = false;
+    }
+};
+
+}  // namespace game
