@@ -17,8 +17,8 @@ bool parseNumber(const std::string& s, T& out) {
 bool parseScreen(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
     if (x == std::string::npos) return false;
-    return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 16384 &&
-           h <= 16384;
+    return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w >= 16 && h >= 16 &&
+           w <= 16384 && h <= 16384;
 }
 
 std::vector<std::string> splitFields(const std::string& s) {
@@ -64,10 +64,12 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number >= 0", std::nullopt;
+            if (!parseNumber(v, o.frames) || o.frames < 0)
+                return error = "--frames needs a whole number >= 0", std::nullopt;
         } else if (a == "--levels") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.levels) || o.levels < 1) return error = "--levels needs a whole number >= 1", std::nullopt;
+            if (!parseNumber(v, o.levels) || o.levels < 1)
+                return error = "--levels needs a whole number >= 1", std::nullopt;
         } else if (a == "--frame-dt") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.frameDt) || !std::isfinite(o.frameDt) || o.frameDt <= 0 || o.frameDt > 1) {
@@ -75,7 +77,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             }
         } else if (a == "--screen") {
             if (!value(v)) return std::nullopt;
-            if (!parseScreen(v, o.screenW, o.screenH)) return error = "--screen needs WxH, e.g. 720x1280", std::nullopt;
+            if (!parseScreen(v, o.screenW, o.screenH))
+                return error = "--screen needs WxH, e.g. 720x1280", std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--seed") {
@@ -95,7 +98,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             return std::nullopt;
         }
     }
-    if (!o.traceFields.empty() && o.traceFile.empty()) return error = "--trace-fields needs --trace FILE", std::nullopt;
+    if (!o.traceFields.empty() && o.traceFile.empty())
+        return error = "--trace-fields needs --trace FILE", std::nullopt;
     for (const std::string& f : o.traceFields) {
         const size_t dot = f.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == f.size()) {

@@ -9,19 +9,19 @@
 namespace app {
 
 struct AppOptions {
-    std::string scene;           ///< --scene NAME; empty = the first scene
-    bool headless = false;       ///< --headless: no window, no audio
-    long frames = -1;            ///< --frames N: run N frames and exit (-1 = until quit)
-    float frameDt = 1.0f / 60;   ///< --frame-dt S: fixed frame time of headless runs
-    int screenW = 720, screenH = 1280;  ///< --screen WxH: the device screen
-    std::string dataDir;         ///< --data-dir DIR
-    std::uint64_t seed = 1;      ///< --seed N
-    std::string replayFile;      ///< --replay FILE
-    std::string traceFile;       ///< --trace FILE
+    std::string scene;                     ///< --scene NAME; empty = the first scene
+    bool headless = false;                 ///< --headless: no window, no audio
+    long frames = -1;                      ///< --frames N: run N frames and exit (-1 = until quit)
+    float frameDt = 1.0f / 60;             ///< --frame-dt S: fixed frame time of headless runs
+    int screenW = 720, screenH = 1280;     ///< --screen WxH: the device screen
+    std::string dataDir;                   ///< --data-dir DIR
+    std::uint64_t seed = 1;                ///< --seed N
+    std::string replayFile;                ///< --replay FILE
+    std::string traceFile;                 ///< --trace FILE
     std::vector<std::string> traceFields;  ///< --trace-fields "Type.field,..."
-    std::string screenshot;      ///< --screenshot FILE.png
-    bool autoplay = false;       ///< --autoplay
-    long levels = -1;            ///< --levels N (with --autoplay)
+    std::string screenshot;                ///< --screenshot FILE.png
+    bool autoplay = false;                 ///< --autoplay
+    long levels = -1;                      ///< --levels N (with --autoplay)
     bool help = false;
 };
 

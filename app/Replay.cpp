@@ -32,13 +32,18 @@ std::string Replay::parse(const std::string& text, const std::string& name) {
         if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 0) {
             return at + "/frame: expected a whole number >= 0";
         }
-        if (!e.contains("type") || !e["type"].is_string()) return at + "/type: expected \"down\", \"move\" or \"up\"";
+        if (!e.contains("type") || !e["type"].is_string())
+            return at + "/type: expected \"down\", \"move\" or \"up\"";
         const std::string type = e["type"].get<std::string>();
         engine::Input::EventType t;
-        if (type == "down") t = engine::Input::EventType::Down;
-        else if (type == "move") t = engine::Input::EventType::Move;
-        else if (type == "up") t = engine::Input::EventType::Up;
-        else return at + "/type: expected \"down\", \"move\" or \"up\"";
+        if (type == "down")
+            t = engine::Input::EventType::Down;
+        else if (type == "move")
+            t = engine::Input::EventType::Move;
+        else if (type == "up")
+            t = engine::Input::EventType::Up;
+        else
+            return at + "/type: expected \"down\", \"move\" or \"up\"";
         for (const char* axis : {"x", "y"}) {
             if (!e.contains(axis) || !e[axis].is_number() || !std::isfinite(e[axis].get<double>())) {
                 return at + "/" + axis + ": expected a number of pixels";
@@ -46,7 +51,8 @@ std::string Replay::parse(const std::string& text, const std::string& name) {
         }
         events.push_back({e["frame"].get<long>(), t, {e["x"].get<float>(), e["y"].get<float>()}});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     events_ = std::move(events);
     next_ = 0;
     return {};

@@ -12,7 +12,7 @@
 namespace app {
 
 class Replay {
-public:
+  public:
     struct Event {
         long frame;
         engine::Input::EventType type;
@@ -28,7 +28,7 @@ public:
     bool finished() const { return next_ >= events_.size(); }
     long lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
-private:
+  private:
     std::vector<Event> events_;
     size_t next_ = 0;
 };

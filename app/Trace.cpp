@@ -18,8 +18,10 @@ std::string Trace::open(const std::string& file, const std::vector<std::string>&
         const std::string typeName = f.substr(0, dot), fieldName = f.substr(dot + 1);
         const engine::TypeInfo* type = registry.find(typeName);
         if (!type) return "--trace-fields: unknown component type \"" + typeName + "\"";
-        if (!type->field(fieldName)) return "--trace-fields: " + typeName + " has no field \"" + fieldName + "\"";
-        auto it = std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& w) { return w.type == type; });
+        if (!type->field(fieldName))
+            return "--trace-fields: " + typeName + " has no field \"" + fieldName + "\"";
+        auto it =
+            std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& w) { return w.type == type; });
         if (it == wanted_.end()) {
             wanted_.push_back({type, {}, {}});
             it = wanted_.end() - 1;

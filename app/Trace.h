@@ -18,14 +18,14 @@ struct FieldInfo;
 namespace app {
 
 class Trace {
-public:
+  public:
     ~Trace();
     /// Checks "Type.field" names against the registry and opens the file; "" on success.
     std::string open(const std::string& file, const std::vector<std::string>& fields);
     /// Writes the line for the frame that just ran.
     void write(long frame, engine::Engine& engine);
 
-private:
+  private:
     struct Wanted {
         const engine::TypeInfo* type;
         std::vector<const engine::FieldInfo*> fields;  // looked up on each object's own type

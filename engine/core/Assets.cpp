@@ -154,7 +154,8 @@ bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx) {
     }
     if (auto id = j.find("id"); id != j.end()) {
         PathGuard g(ctx, "id");
-        if (!id->is_string() || id->get<std::string>().empty()) return ctx.fail("expected a non-empty string");
+        if (!id->is_string() || id->get<std::string>().empty())
+            return ctx.fail("expected a non-empty string");
         out.id = id->get<std::string>();
         if (ctx.hasId(out.id)) return ctx.fail("id \"" + out.id + "\" is used twice in this file");
         ctx.declareId(out.id);
@@ -170,7 +171,8 @@ bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx) {
     }
     if (auto layer = j.find("layer"); layer != j.end()) {
         PathGuard g(ctx, "layer");
-        const int index = layer->is_string() ? ctx.engine().world().layers().layerIndex(layer->get<std::string>()) : -1;
+        const int index =
+            layer->is_string() ? ctx.engine().world().layers().layerIndex(layer->get<std::string>()) : -1;
         if (index < 0) return ctx.fail("unknown layer " + layer->dump());
         out.layer = index;
     }
@@ -231,8 +233,8 @@ std::string Assets::readJson(const std::string& file, Json& out) const {
 
 TemplateRef Assets::loadTemplate(std::string_view path, std::string& error) {
     if (auto it = templates_.find(path); it != templates_.end()) return it->second;
-    const std::string file = resolve("Resources/" + std::string(path) + ".json", error);
-    if (file.empty()) return nullptr;
+    if (resolve(path, error).empty()) return nullptr;
+    const std::string file = root_ + "/Resources/" + std::string(path) + ".json";
     if (loading_.count(path)) {
         error = file + ": template includes itself";
         return nullptr;
@@ -248,14 +250,15 @@ TemplateRef Assets::loadTemplate(std::string_view path, std::string& error) {
         error = ctx.error();
         return nullptr;
     }
-    auto tmpl = std::make_shared<const Template>(++g_lastTemplateId, std::string(path), file, std::move(root));
+    auto tmpl =
+        std::make_shared<const Template>(++g_lastTemplateId, std::string(path), file, std::move(root));
     templates_.emplace(std::string(path), tmpl);
     return tmpl;
 }
 
 std::optional<SceneData> Assets::loadScene(std::string_view name, std::string& error) {
-    const std::string file = resolve("scenes/" + std::string(name) + ".json", error);
-    if (file.empty()) return std::nullopt;
+    if (resolve(name, error).empty()) return std::nullopt;
+    const std::string file = root_ + "/scenes/" + std::string(name) + ".json";
     Json j;
     if (error = readJson(file, j); !error.empty()) return std::nullopt;
     LoadContext ctx(engine_, file, false);

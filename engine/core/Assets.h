@@ -16,7 +16,7 @@ namespace engine {
 class Engine;
 
 class Assets {
-public:
+  public:
     Assets(Engine& engine, std::string root) : engine_(engine), root_(std::move(root)) {}
 
     const std::string& root() const { return root_; }
@@ -32,7 +32,7 @@ public:
     /// Reads a JSON file; "" on success.
     std::string readJson(const std::string& file, Json& out) const;
 
-private:
+  private:
     Engine& engine_;
     std::string root_;
     std::map<std::string, TemplateRef, std::less<>> templates_;

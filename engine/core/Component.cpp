@@ -18,9 +18,13 @@ void Component::setEnabled(bool on) {
     object_->world().onComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroying_ && object_->activeInHierarchy();
+}
 
-RoutineId Component::startRoutine(Routine routine) { return object_->world().startRoutine(*this, std::move(routine)); }
+RoutineId Component::startRoutine(Routine routine) {
+    return object_->world().startRoutine(*this, std::move(routine));
+}
 void Component::stopRoutine(RoutineId id) { object_->world().stopRoutine(id); }
 void Component::stopAllRoutines() { object_->world().stopRoutines(*this); }
 

@@ -32,7 +32,7 @@ class TypeInfo;
 using RoutineId = std::uint64_t;
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -62,7 +62,7 @@ public:
     /// Lower values run onStart earlier among components starting in the same frame.
     virtual int executionOrder() const { return 0; }
 
-protected:
+  protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
@@ -72,7 +72,7 @@ protected:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 
@@ -80,9 +80,9 @@ private:
     LifeToken token_;
     int id_ = 0;
     bool enabled_ = true;
-    bool created_ = false;    // onCreate has run
-    bool started_ = false;    // onStart has run
-    bool live_ = false;       // onEnable has run without a matching onDisable
+    bool created_ = false;  // onCreate has run
+    bool started_ = false;  // onStart has run
+    bool live_ = false;     // onEnable has run without a matching onDisable
     bool destroying_ = false;
     bool destroyHookRan_ = false;
 };

@@ -11,7 +11,10 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), random_(config_.seed), assets_(*this, config_.assetsDir), previous_(g_current) {
+    : config_(std::move(config)),
+      random_(config_.seed),
+      assets_(*this, config_.assetsDir),
+      previous_(g_current) {
     g_current = this;
     world_ = std::make_unique<World>(*this);
     const std::string error = world_->layers().load(config_.assetsDir + "/layers.json");

@@ -35,16 +35,16 @@
 namespace engine {
 
 struct EngineConfig {
-    bool headless = true;             // no window, no audio device
+    bool headless = true;  // no window, no audio device
     std::string assetsDir = QUIVER_ASSETS_DIR;
-    std::string dataDir;              // save files; empty = the platform default
+    std::string dataDir;  // save files; empty = the platform default
     std::uint64_t seed = 1;
-    int screenWidth = 720;            // device screen in pixels
+    int screenWidth = 720;  // device screen in pixels
     int screenHeight = 1280;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -92,7 +92,7 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     void addService(std::type_index type, std::unique_ptr<Service> s);
 
     EngineConfig config_;

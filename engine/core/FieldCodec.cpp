@@ -35,7 +35,8 @@ static bool parseHex(const std::string& s, Color& out) {
 
 bool FieldCodec<Color>::read(const Json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
-        if (!parseHex(j.get<std::string>(), out)) return ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        if (!parseHex(j.get<std::string>(), out))
+            return ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         return true;
     }
     float c[4] = {1, 1, 1, 1};

@@ -20,7 +20,7 @@ class Component;
 class World;
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, std::string name, int id);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -87,7 +87,8 @@ public:
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !activeInHierarchy_) return;
         getComponents<T>(out);
-        for (Transform* c : transform_.children()) c->gameObject().getComponentsInChildren<T>(out, includeInactive);
+        for (Transform* c : transform_.children())
+            c->gameObject().getComponentsInChildren<T>(out, includeInactive);
     }
     /// This object and then its ancestors.
     template <class T>
@@ -102,7 +103,7 @@ public:
     /// Called by Transform after re-parenting.
     void onParentChanged();
 
-private:
+  private:
     friend class World;
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);

@@ -27,7 +27,8 @@ std::string Layers::load(const std::string& path) {
         if (!(*tags)[i].is_string()) return path + ": /tags/" + std::to_string(i) + " must be a string";
         tagNames.push_back((*tags)[i].get<std::string>());
     }
-    if (std::find(tagNames.begin(), tagNames.end(), "Untagged") == tagNames.end()) tagNames.push_back("Untagged");
+    if (std::find(tagNames.begin(), tagNames.end(), "Untagged") == tagNames.end())
+        tagNames.push_back("Untagged");
     layers_ = std::move(names);
     tags_ = std::move(tagNames);
     return {};
@@ -55,6 +56,8 @@ const std::string& Layers::layerName(int index) const {
     return index >= 0 && index < kCount ? layers_[index] : kNone;
 }
 
-bool Layers::hasTag(std::string_view tag) const { return std::find(tags_.begin(), tags_.end(), tag) != tags_.end(); }
+bool Layers::hasTag(std::string_view tag) const {
+    return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Layers {
-public:
+  public:
     static constexpr int kCount = 32;
 
     /// Loads the tables; on failure returns a message naming the file and field
@@ -26,7 +26,7 @@ public:
     const std::string& layerName(int index) const;
     bool hasTag(std::string_view tag) const;
 
-private:
+  private:
     std::array<std::string, kCount> layers_{"Default"};
     std::vector<std::string> tags_{"Untagged"};
 };

@@ -23,7 +23,9 @@ bool LoadContext::fail(const std::string& message) {
     return false;
 }
 
-bool LoadContext::hasId(std::string_view id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
+bool LoadContext::hasId(std::string_view id) const {
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+}
 
 GameObject* LoadContext::resolveObject(std::string_view ref, bool& ok) {
     ok = false;

@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 using TemplateRef = std::shared_ptr<const Template>;
 
 class LoadContext {
-public:
+  public:
     /// Resolves "@id" or "@id/child/path" to an object of the file being built.
     using Resolver = std::function<GameObject*(std::string_view ref)>;
 
@@ -48,7 +48,7 @@ public:
     /// Loads (and caches) a template by resource path; records an error on failure.
     TemplateRef loadTemplate(std::string_view path);
 
-private:
+  private:
     Engine& engine_;
     std::string file_;
     bool applying_;
@@ -60,13 +60,13 @@ private:
 
 /// Pushes a path segment for the lifetime of the guard.
 class PathGuard {
-public:
+  public:
     PathGuard(LoadContext& ctx, std::string segment) : ctx_(ctx) { ctx_.push(std::move(segment)); }
     ~PathGuard() { ctx_.pop(); }
     PathGuard(const PathGuard&) = delete;
     PathGuard& operator=(const PathGuard&) = delete;
 
-private:
+  private:
     LoadContext& ctx_;
 };
 

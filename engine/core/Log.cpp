@@ -16,7 +16,8 @@ void Log::write(LogLevel level, std::string_view line) {
         return;
     }
     static constexpr const char* kPrefix[] = {"", "warning: ", "error: "};
-    std::fprintf(stderr, "%s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "%s%.*s\n", kPrefix[static_cast<int>(level)], static_cast<int>(line.size()),
+                 line.data());
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     void info(std::string_view line);
@@ -25,7 +25,7 @@ public:
     /// Replaces the output (stderr by default); an empty sink restores stderr.
     void setSink(Sink sink) { sink_ = std::move(sink); }
 
-private:
+  private:
     void write(LogLevel level, std::string_view line);
     bool enabled_ = true;
     Sink sink_;

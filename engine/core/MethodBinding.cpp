@@ -27,11 +27,16 @@ int invokeByName(GameObject& object, std::string_view method, const MethodArg& a
 }
 
 static bool readArg(const Json& j, MethodArg& out) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>();
-    else if (j.is_number()) out = j.get<float>();
-    else if (j.is_string()) out = j.get<std::string>();
-    else return false;
+    if (j.is_boolean())
+        out = j.get<bool>();
+    else if (j.is_number_integer())
+        out = j.get<int>();
+    else if (j.is_number())
+        out = j.get<float>();
+    else if (j.is_string())
+        out = j.get<std::string>();
+    else
+        return false;
     return true;
 }
 
@@ -85,7 +90,8 @@ bool FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
 }
 
 Json FieldCodec<MethodBinding>::write(const MethodBinding& b) {
-    return Json{{"method", b.method ? b.method->name : ""}, {"target", writeObjectRef(b.target ? &b.target->gameObject() : nullptr)}};
+    return Json{{"method", b.method ? b.method->name : ""},
+                {"target", writeObjectRef(b.target ? &b.target->gameObject() : nullptr)}};
 }
 
 }  // namespace engine

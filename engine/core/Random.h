@@ -9,7 +9,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
 
@@ -20,7 +20,7 @@ public:
     /// Uniform in [0, 1].
     float value();
 
-private:
+  private:
     std::uint64_t next();
     std::uint64_t state_[2] = {};
 };

@@ -16,14 +16,16 @@ inline LifeToken makeLifeToken() { return std::make_shared<const char>(0); }
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* ptr, const LifeToken& token) : ptr_(ptr), token_(token) {}
     /// Any live object or component converts to a Ref of itself.
     template <class U>
-        requires requires(U* u) { u->lifeToken(); }
-    Ref(U* ptr) : ptr_(ptr), token_(ptr ? std::weak_ptr<const char>(ptr->lifeToken()) : std::weak_ptr<const char>()) {}
+    requires requires(U* u) { u->lifeToken(); }
+    Ref(U* ptr)
+        : ptr_(ptr),
+          token_(ptr ? std::weak_ptr<const char>(ptr->lifeToken()) : std::weak_ptr<const char>()) {}
     template <class U>
     Ref(const Ref<U>& other) : ptr_(other.get()), token_(other.token()) {}
 
@@ -37,7 +39,7 @@ public:
 
     const std::weak_ptr<const char>& token() const { return token_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<const char> token_;
 };

@@ -34,7 +34,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
             freeList(cls) = b->next;
             return b;
         }
-        return ::operator new(cls * kClass);
+        return ::operator new(cls* kClass);
     }
     return ::operator new(size);
 }

@@ -25,12 +25,14 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         float remaining = 0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -54,7 +56,7 @@ public:
     /// Advances the current wait by one frame's time; true when it is over.
     bool advance(float scaledDelta, float realDelta);
 
-private:
+  private:
     Handle handle_ = nullptr;
 };
 

@@ -19,13 +19,13 @@ class Transform;
 class World;
 
 class SceneBuilder {
-public:
+  public:
     explicit SceneBuilder(World& world) : world_(world) {}
     ~SceneBuilder();
     GameObject& buildTemplate(const Template& tmpl, Transform* parent);
     void buildScene(const SceneData& scene);
 
-private:
+  private:
     struct Scope {
         std::string file;
         std::unordered_map<std::string, GameObject*> ids;

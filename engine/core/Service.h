@@ -10,7 +10,7 @@ namespace engine {
 class Engine;
 
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     /// Services with lower values are called first at every hook.
     virtual int order() const { return 0; }

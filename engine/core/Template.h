@@ -60,7 +60,7 @@ struct ObjectData {
 /// A loaded template; shared and immutable. `id()` is its stable object
 /// identity for this run (the object pool's key).
 class Template {
-public:
+  public:
     Template(int id, std::string path, std::string file, ObjectData root)
         : id_(id), path_(std::move(path)), file_(std::move(file)), root_(std::move(root)) {}
     int id() const { return id_; }
@@ -68,7 +68,7 @@ public:
     const std::string& file() const { return file_; }
     const ObjectData& root() const { return root_; }
 
-private:
+  private:
     int id_;
     std::string path_;
     std::string file_;

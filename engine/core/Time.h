@@ -12,7 +12,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
@@ -36,7 +36,7 @@ public:
     void setInPhysicsStep(bool on) { inPhysicsStep_ = on; }
     void endFrame() { ++frameCount_; }
 
-private:
+  private:
     float delta_ = 0;
     float unscaledDelta_ = 0;
     double time_ = 0;

@@ -18,7 +18,7 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -74,7 +74,7 @@ public:
     const Mat4& localToWorld() const;
     std::uint64_t worldVersion() const { return version_; }
 
-private:
+  private:
     void markDirty();
     void updateWorld() const;
 

@@ -67,7 +67,7 @@ struct MethodInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
@@ -81,7 +81,7 @@ public:
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class B>
@@ -96,14 +96,14 @@ public:
     template <class F, class C>
     TypeBuilder& field(std::string name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        replace(FieldInfo{
-            std::move(name),
-            [member](Component& c, const Json& j, LoadContext& ctx) {
-                return FieldCodec<F>::read(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
-            },
-            [member](const Component& c) {
-                return FieldCodec<F>::write(static_cast<const C&>(static_cast<const T&>(c)).*member);
-            }});
+        replace(FieldInfo{std::move(name),
+                          [member](Component& c, const Json& j, LoadContext& ctx) {
+                              return FieldCodec<F>::read(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
+                          },
+                          [member](const Component& c) {
+                              return FieldCodec<F>::write(static_cast<const C&>(static_cast<const T&>(c)).*
+                                                          member);
+                          }});
         return *this;
     }
 
@@ -131,7 +131,8 @@ public:
     TypeBuilder& property(std::string name, R (C::*getter)() const) {
         using V = std::remove_cvref_t<R>;
         replace(FieldInfo{std::move(name), {}, [getter](const Component& c) {
-                              return FieldCodec<V>::write((static_cast<const C&>(static_cast<const T&>(c)).*getter)());
+                              return FieldCodec<V>::write(
+                                  (static_cast<const C&>(static_cast<const T&>(c)).*getter)());
                           }});
         return *this;
     }
@@ -152,12 +153,15 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class V>
     static constexpr size_t argIndex() {
-        if constexpr (std::is_same_v<V, bool>) return 1;
-        else if constexpr (std::is_same_v<V, int>) return 2;
-        else if constexpr (std::is_same_v<V, float>) return 3;
+        if constexpr (std::is_same_v<V, bool>)
+            return 1;
+        else if constexpr (std::is_same_v<V, int>)
+            return 2;
+        else if constexpr (std::is_same_v<V, float>)
+            return 3;
         else {
             static_assert(std::is_same_v<V, std::string>, "bound methods take bool, int, float or string");
             return 4;
@@ -179,7 +183,8 @@ private:
     TypeInfo& info_;
 };
 
-bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out, LoadContext& ctx);
+bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
+                   LoadContext& ctx);
 Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names);
 
 template <class T>
@@ -193,7 +198,7 @@ Json TypeBuilder<T>::writeEnum(int v, const std::vector<std::pair<std::string, i
 }
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& instance();
 
     /// Registers T under `name` (called from QUIVER_REGISTER_COMPONENT at static init).
@@ -205,7 +210,7 @@ public:
             info->type = typeid(T);
             info->create = [] { return std::unique_ptr<Component>(new T()); };
             info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-            if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
+            if constexpr (requires(TypeBuilder<T> & b) { T::reflect(b); }) {
                 TypeBuilder<T> b(*info);
                 T::reflect(b);
             }
@@ -219,7 +224,7 @@ public:
     /// Every registered type, sorted by name.
     std::vector<const TypeInfo*> all();
 
-private:
+  private:
     void finish();
     void insert(std::unique_ptr<TypeInfo> info);
 

@@ -51,7 +51,9 @@ void World::destroy(Component& component) {
     component.destroying_ = true;
 }
 
-void World::dontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().persistent_ = true; }
+void World::dontDestroyOnLoad(GameObject& object) {
+    object.transform().root().gameObject().persistent_ = true;
+}
 
 GameObject* World::find(std::string_view name) const {
     for (const auto& o : objects_) {
@@ -154,6 +156,7 @@ void World::onObjectDeactivated(GameObject& o) {
 }
 
 void World::runStarts() {
+    inFrame_ = true;
     // Components that become startable while this runs (created by a set-up)
     // start in this same pass, after the ones already waiting.
     while (!pendingStart_.empty()) {
@@ -198,7 +201,9 @@ RoutineId World::startRoutine(Component& owner, Routine routine) {
     const RoutineId id = ++lastRoutineId_;
     routine.resume();
     if (routine.done()) return id;
-    routines_.push_back({id, &owner, owner.lifeToken(), std::move(routine), engine_.time().frameCount()});
+    // Started inside a frame: first resumed in the next one. Started between frames: in the next one too.
+    const std::int64_t firstPass = engine_.time().frameCount() + (inFrame_ ? 1 : 0);
+    routines_.push_back({id, &owner, owner.lifeToken(), std::move(routine), firstPass});
     return id;
 }
 
@@ -220,16 +225,18 @@ void World::runRoutines(float scaledDelta, float realDelta) {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineSlot& r = routines_[i];
-        if (!r.owner || r.alive.expired() || r.startFrame == frame) continue;
+        if (!r.owner || r.alive.expired() || frame < r.firstPass) continue;
         if (!r.routine.advance(scaledDelta, realDelta)) continue;
         r.routine.resume();
     }
-    std::erase_if(routines_, [](const RoutineSlot& r) { return !r.owner || r.alive.expired() || r.routine.done(); });
+    std::erase_if(routines_,
+                  [](const RoutineSlot& r) { return !r.owner || r.alive.expired() || r.routine.done(); });
 }
 
 // ---------------------------------------------------------------- end of frame
 
 void World::endFrame() {
+    inFrame_ = false;
     flushDestroyed();
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);

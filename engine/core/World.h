@@ -28,7 +28,7 @@ struct Pose {
 };
 
 class World {
-public:
+  public:
     explicit World(Engine& engine);
     ~World();
     World(const World&) = delete;
@@ -107,13 +107,13 @@ public:
     void beginBuild();
     void finishBuild();
 
-private:
+  private:
     struct RoutineSlot {
         RoutineId id;
         Component* owner;
         std::weak_ptr<const char> alive;
         Routine routine;
-        std::int64_t startFrame;
+        std::int64_t firstPass;  // first frame whose routine pass may resume it
     };
 
     template <class Fn>
@@ -139,6 +139,7 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     int lastId_ = 0;
+    bool inFrame_ = false;
     std::string sceneName_;
     std::optional<std::string> pendingScene_;
 };

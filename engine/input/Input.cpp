@@ -23,9 +23,12 @@ void Input::beginFrame() {
 Touch Input::touch(int) const {
     Touch t;
     t.position = position_;
-    if (pressed_) t.phase = TouchPhase::Began;
-    else if (released_) t.phase = TouchPhase::Ended;
-    else t.phase = position_ != previous_ ? TouchPhase::Moved : TouchPhase::Stationary;
+    if (pressed_)
+        t.phase = TouchPhase::Began;
+    else if (released_)
+        t.phase = TouchPhase::Ended;
+    else
+        t.phase = position_ != previous_ ? TouchPhase::Moved : TouchPhase::Stationary;
     return t;
 }
 

@@ -21,7 +21,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     enum class EventType { Down, Move, Up };
     struct Event {
         EventType type;
@@ -43,7 +43,7 @@ public:
     /// The first touch (valid when touchCount() > 0).
     Touch touch(int index) const;
 
-private:
+  private:
     std::vector<Event> queued_;
     bool down_ = false;  // state after the last event
     bool pressed_ = false, held_ = false, released_ = false;

@@ -6,7 +6,7 @@
 namespace game {
 
 class ComponentWithInit : public engine::Component {
-public:
+  public:
     /// Runs Init() the first time it is called on this instance; later calls do nothing.
     void InitIfNeeded() {
         if (_isInitialized) return;
@@ -14,10 +14,10 @@ public:
         _isInitialized = true;
     }
 
-protected:
+  protected:
     virtual void Init() {}
 
-private:
+  private:
     bool _isInitialized = false;
 };
 

@@ -18,10 +18,10 @@ struct GameParameter {
     enum class eLanguage { English = 0, Japanese = 1, Max = 2 };
     static inline const std::array<std::string, 2> LangNames{"English", "Japanese"};
 
-    static inline float AspRatio = 0;        ///< screen height / width, set by screen fitting
-    static inline float CurScreenW = 720;    ///< screen size in use, pixels
+    static inline float AspRatio = 0;      ///< screen height / width, set by screen fitting
+    static inline float CurScreenW = 720;  ///< screen size in use, pixels
     static inline float CurScreenH = 1280;
-    static inline int StageId = -1;          ///< 0-based level; -1 when a stage scene was started directly
+    static inline int StageId = -1;  ///< 0-based level; -1 when a stage scene was started directly
     static inline float LastTimeAds = 0;
     static inline bool IsFromGameStart = false;
 

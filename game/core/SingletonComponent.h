@@ -15,7 +15,7 @@ namespace game {
 
 template <class T>
 class SingletonComponent : public ComponentWithInit {
-public:
+  public:
     /// The live instance, looked up when the cached one is empty; nullptr (and an
     /// info line " is nothing") when none is loaded.
     static T* Instance() {
@@ -31,7 +31,7 @@ public:
         return found;
     }
 
-protected:
+  protected:
     /// Removes a duplicate at the moment it is created.
     void onCreate() override {
         if (Instance() == static_cast<T*>(this)) return;
@@ -39,7 +39,7 @@ protected:
         engine().world().destroy(gameObject());
     }
 
-private:
+  private:
     static inline engine::Ref<T> _instance;
 };
 

@@ -3,9 +3,24 @@
 namespace game {
 
 const std::array<StageData::InitInfo, 18> StageData::StageInfos{{
-    {"stage001", 0}, {"stage002", 0}, {"stage003", 0}, {"stage004", 0}, {"stage005", 0}, {"stage006", 0},
-    {"stage007", 0}, {"stage008", 0}, {"stage009", 0}, {"bonus001", 1}, {"stage010", 0}, {"stage011", 0},
-    {"stage012", 0}, {"stage013", 0}, {"stage014", 0}, {"stage015", 0}, {"stage016", 0}, {"stage017", 0},
+    {"stage001", 0},
+    {"stage002", 0},
+    {"stage003", 0},
+    {"stage004", 0},
+    {"stage005", 0},
+    {"stage006", 0},
+    {"stage007", 0},
+    {"stage008", 0},
+    {"stage009", 0},
+    {"bonus001", 1},
+    {"stage010", 0},
+    {"stage011", 0},
+    {"stage012", 0},
+    {"stage013", 0},
+    {"stage014", 0},
+    {"stage015", 0},
+    {"stage016", 0},
+    {"stage017", 0},
 }};
 
 const StageData::InitInfo& StageData::GetStageInfo(int stgid) {

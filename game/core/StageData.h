@@ -7,7 +7,7 @@
 namespace game {
 
 class StageData {
-public:
+  public:
     struct InitInfo {
         InitInfo(std::string stg, int type) : stgName(std::move(stg)), stgType(type) {}
         std::string stgName;

@@ -1,0 +1,5 @@
+#include "Probe.h"
+
+namespace probe {
+QUIVER_REGISTER_COMPONENT(Probe)
+}

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+class TransformTest : public testing::Test {
+  protected:
+    Engine engine;
+    World& world = engine.world();
+};
+
+static void expectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(TransformTest, ChildWorldPlacementFollowsParent) {
+    GameObject& parent = world.createObject("parent");
+    GameObject& child = world.createObject("child", &parent.transform());
+    parent.transform().setPosition({1, 2, 3});
+    parent.transform().setRotation(angleAxis(90, kUp));
+    parent.transform().setLocalScale({2, 2, 2});
+    child.transform().setLocalPosition({0, 0, 1});
+    expectNear(child.transform().position(), {3, 2, 3});  // +Z local is +X world, scaled by 2
+    expectNear(child.transform().forward(), kRight);
+    expectNear(child.transform().lossyScale(), {2, 2, 2});
+    expectNear(parent.transform().inverseTransformPoint(child.transform().position()), {0, 0, 1});
+    expectNear(parent.transform().transformDirection(kForward), kRight);
+}
+
+TEST_F(TransformTest, ReparentKeepsOrKeepsNotTheWorldPlacement) {
+    GameObject& a = world.createObject("a");
+    GameObject& b = world.createObject("b");
+    a.transform().setPosition({5, 0, 0});
+    b.transform().setPosition({0, 0, 2});
+    b.transform().setParent(&a.transform(), true);
+    expectNear(b.transform().position(), {0, 0, 2});
+    expectNear(b.transform().localPosition(), {-5, 0, 2});
+    b.transform().setParent(nullptr, true);
+    b.transform().setParent(&a.transform(), false);
+    expectNear(b.transform().position(), {5, 0, 2});
+}
+
+TEST_F(TransformTest, WorldVersionAdvancesWhenAnAncestorMoves) {
+    GameObject& a = world.createObject("a");
+    GameObject& b = world.createObject("b", &a.transform());
+    const auto before = b.transform().worldVersion();
+    a.transform().setPosition({1, 0, 0});
+    EXPECT_GT(b.transform().worldVersion(), before);
+}
+
+TEST_F(TransformTest, FindWalksChildPaths) {
+    GameObject& root = world.createObject("root");
+    GameObject& arm = world.createObject("Arm", &root.transform());
+    GameObject& hand = world.createObject("Hand", &arm.transform());
+    EXPECT_EQ(root.transform().find("Arm"), &arm.transform());
+    EXPECT_EQ(root.transform().find("Arm/Hand"), &hand.transform());
+    EXPECT_EQ(root.transform().find("Hand"), nullptr);
+    EXPECT_EQ(&hand.transform().root(), &root.transform());
+}
+
+TEST_F(TransformTest, RotateWorldComposesOnTheWorldSide) {
+    GameObject& o = world.createObject("o");
+    o.transform().setEulerAngles({20, -19.5f, 0});
+    o.transform().rotateWorld(kUp, 10);
+    const Vec3 e = o.transform().eulerAngles();
+    EXPECT_NEAR(e.x, 20, 1e-3f);
+    EXPECT_NEAR(e.y, 350.5f, 1e-3f);
+}
