@@ -1,0 +1,124 @@
+#pragma once
+/// The renderer service: draws the world through the main camera, then the
+/// overlays (UI), into the game image at the rendering resolution (Screen),
+/// and scales it into the window with letterboxing.
+///
+/// When it draws: in afterLateUpdate, when a Window service exists (the app
+/// installs it). Without one (headless tests, `--headless`) it draws nothing
+/// and needs no GL; particle systems and trails are still advanced (in
+/// afterUpdate) so game logic behaves the same with or without a window.
+///
+/// Look: one directional sun with a soft shadow map, hemisphere ambient, sky
+/// gradient, linear distance fog, MSAA; flat-shaded meshes. Meshes of the same
+/// kind and shader are drawn instanced in one call, so a stage takes a few
+/// dozen draw calls whatever its object count.
+///
+/// Components register themselves (onEnable / onDisable); the lists hold raw
+/// pointers only between those two calls. Overlays are the engine's services
+/// that implement OverlayPass (the UI), found each frame.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Service.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/SpriteBatch.h"
+
+namespace engine {
+
+class Engine;
+class Camera;
+class MeshRenderer;
+class LineRenderer;
+class TrailRenderer;
+class ParticleSystem;
+class TextMesh;
+class Light;
+class SceneEnvironment;
+class GlDevice;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int spriteQuads = 0;
+    bool drewFrame = false;
+};
+
+class Renderer : public Service {
+  public:
+    explicit Renderer(Engine& engine);
+    ~Renderer() override;
+    int order() const override { return 1000; }
+
+    void afterUpdate() override;
+    void afterLateUpdate() override;
+
+    /// Draws one frame now, if there is a window (afterLateUpdate calls it).
+    void render();
+    /// True once a GL context was found and set up.
+    bool hasGpu() const { return device_ != nullptr; }
+    const RenderStats& stats() const { return stats_; }
+
+    /// The last drawn game image (at the rendering resolution). False when nothing was drawn yet.
+    bool readPixels(PixelBuffer& out);
+    /// readPixels then a PNG file. "" on success, else the error.
+    std::string writeScreenshot(const std::string& pngPath);
+
+    // ---- called by the components ----
+    void add(Camera* c) { addTo(cameras_, c); }
+    void remove(Camera* c) { removeFrom(cameras_, c); }
+    void add(MeshRenderer* m) { addTo(meshes_, m); }
+    void remove(MeshRenderer* m) { removeFrom(meshes_, m); }
+    void add(LineRenderer* l) { addTo(lines_, l); }
+    void remove(LineRenderer* l) { removeFrom(lines_, l); }
+    void add(TrailRenderer* t) { addTo(trails_, t); }
+    void remove(TrailRenderer* t) { removeFrom(trails_, t); }
+    void add(ParticleSystem* p) { addTo(particles_, p); }
+    void remove(ParticleSystem* p) { removeFrom(particles_, p); }
+    void add(TextMesh* t) { addTo(texts_, t); }
+    void remove(TextMesh* t) { removeFrom(texts_, t); }
+    void add(Light* l) { addTo(lights_, l); }
+    void remove(Light* l) { removeFrom(lights_, l); }
+    void add(SceneEnvironment* e) { addTo(environments_, e); }
+    void remove(SceneEnvironment* e) { removeFrom(environments_, e); }
+
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
+    const std::vector<LineRenderer*>& lines() const { return lines_; }
+    const std::vector<TrailRenderer*>& trails() const { return trails_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+    const std::vector<TextMesh*>& texts() const { return texts_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<SceneEnvironment*>& environments() const { return environments_; }
+
+  private:
+    template <class T>
+    static void addTo(std::vector<T*>& v, T* item) {
+        for (T* e : v)
+            if (e == item) return;
+        v.push_back(item);
+    }
+    template <class T>
+    static void removeFrom(std::vector<T*>& v, T* item) {
+        // Order-keeping: the first registered camera or light wins, as in creation order.
+        std::erase(v, item);
+    }
+    bool ensureDevice();
+
+    Engine& engine_;
+    std::unique_ptr<GlDevice> device_;
+    bool deviceFailed_ = false;
+    RenderStats stats_;
+    std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<LineRenderer*> lines_;
+    std::vector<TrailRenderer*> trails_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<TextMesh*> texts_;
+    std::vector<Light*> lights_;
+    std::vector<SceneEnvironment*> environments_;
+};
+
+}  // namespace engine

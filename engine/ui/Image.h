@@ -1,0 +1,20 @@
+#pragma once
+/// A filled UI shape or icon in its rectangle, in `color`.
+/// Icons are square, centred in the rectangle at its shorter side, in their own
+/// colours times `color` (white keeps them as painted).
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class ImageShape { Rect, Rounded, Circle, Coin, Clock, Lock, Finger, Star };
+
+class Image : public Graphic {
+  public:
+    static void reflect(TypeBuilder<Image>& t);
+
+    ImageShape shape = ImageShape::Rect;
+    float cornerRadius = 16;  ///< reference units, for Rounded
+};
+
+}  // namespace engine
