@@ -1,0 +1,87 @@
+#pragma once
+/// Base of the joints (hinge, character). A joint links the Rigidbody on its own
+/// object to `connectedBody`, or to a fixed point in the world when that is
+/// empty (or its body is not active). The two bodies of a joint do not collide
+/// with each other.
+///
+/// `anchor` and `axis` are in the joint object's local space; the matching point
+/// on the connected body is where the anchor is when the joint is built (at the
+/// next physics step after it is added or its settings change).
+///
+/// A joint breaks when the load on it exceeds `breakForce` (newtons; the
+/// simulation compares each constraint impulse of a step with breakForce × step).
+/// A broken joint reports onJointBreak to the components on its object and is
+/// then destroyed. Destroying or disabling the component removes the link.
+///
+/// Fields (data and trace): anchor, axis, connectedBody, breakForce,
+/// enablePreprocessing.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btRigidBody;
+class btTypedConstraint;
+
+namespace engine {
+
+class JointProxy;
+class PhysicsWorld;
+class Rigidbody;
+
+/// Where a joint sits, in the simulation frame of each body (the world for a
+/// missing second body). `axis` and `normal` are unit vectors at right angles.
+struct JointFrame {
+    Vec3 anchorA{0}, axisA{1, 0, 0}, normalA{0, 1, 0};
+    Vec3 anchorB{0}, axisB{1, 0, 0}, normalB{0, 1, 0};
+};
+
+class Joint : public Component {
+  public:
+    ~Joint() override;
+    static void reflect(TypeBuilder<Joint>& t);
+
+    Vec3 anchor() const { return anchor_; }
+    void setAnchor(Vec3 local);
+    /// Not normalised by callers; a zero axis is refused.
+    Vec3 axis() const { return axis_; }
+    void setAxis(Vec3 local);
+    /// The linked body, or nullptr for the world.
+    Rigidbody* connectedBody() const { return connectedBody_.get(); }
+    void setConnectedBody(Rigidbody* body);
+    float breakForce() const { return breakForce_; }
+    /// Newtons; kUnbreakable (the default) never breaks. Takes effect at once on a built joint.
+    void setBreakForce(float newtons);
+    /// Kept for data compatibility: the solver treats every joint the same way.
+    bool enablePreprocessing() const { return enablePreprocessing_; }
+    void setEnablePreprocessing(bool on) { enablePreprocessing_ = on; }
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
+    /// Derived setters call this when the constraint must be rebuilt.
+    void settingsChanged();
+
+  private:
+    friend class PhysicsWorld;
+    friend class JointProxy;
+
+    /// A new constraint between `a` and `b` (nullptr: the world), owned by the caller.
+    virtual btTypedConstraint* createConstraint(btRigidBody& a, btRigidBody* b,
+                                                const JointFrame& frame) const = 0;
+    /// The secondary axis (local space) that fixes the joint's zero angle.
+    virtual Vec3 normalAxis() const { return kUp; }
+
+    Vec3 anchor_{0};
+    Vec3 axis_{1, 0, 0};
+    Ref<Rigidbody> connectedBody_;
+    float breakForce_ = kUnbreakable;
+    bool enablePreprocessing_ = true;
+
+    PhysicsWorld* world_ = nullptr;  // set while registered
+    JointProxy* proxy_ = nullptr;    // the simulation's record, owned by the world
+};
+
+}  // namespace engine

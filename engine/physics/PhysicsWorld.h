@@ -1,0 +1,126 @@
+#pragma once
+/// The physics service: the simulated world, reached with
+/// `engine.service<PhysicsWorld>()`.
+///
+/// Each `physicsStep()` (one per fixed step, after every component's
+/// onPhysicsStep) does, in order:
+///   1. applies structure changes (components enabled, disabled, destroyed,
+///      re-parented, resized) and reads transforms that code moved;
+///   2. applies the bodies' queued requests (velocity sets, moves, forces);
+///   3. advances the simulation by exactly Time::kFixedStep, with gravity
+///      (0, −9.81, 0) and no sub-steps;
+///   4. writes the new poses back to the transforms;
+///   5. delivers contact, trigger and joint-break reports (see PhysicsListener).
+///
+/// Queries see the world as of the last step plus structure changes made
+/// since; a transform moved by code since the last step is seen at its old
+/// place until the next step. They report only active, enabled colliders and
+/// take a layer mask (bits of layer indices, see Layers::mask) and a trigger
+/// choice. Collider pointers in the answers are valid for the rest of the frame.
+///
+/// The layer matrix comes from `assets/physics.json` (see LayerMatrix); the
+/// game's file keeps arrows from hitting arrows.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Service.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+
+class BulletWorld;
+class Collider;
+class ColliderProxy;
+class ContactTracker;
+class Engine;
+class Joint;
+class JointProxy;
+class PhysicsBody;
+class Rigidbody;
+
+class PhysicsWorld : public Service {
+  public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    int order() const override { return -100; }
+    void physicsStep() override;
+    void sceneUnloading() override;
+
+    Engine& engine() const { return engine_; }
+    Vec3 gravity() const;
+    void setGravity(Vec3 g);
+
+    const LayerMatrix& layerMatrix() const { return matrix_; }
+    /// Changes one pair of the matrix; existing contacts are re-filtered at the next step.
+    void setLayerCollision(int a, int b, bool collide);
+
+    // ---- queries ----
+    /// Closest hit along the ray within `maxDistance`; `direction` need not be normalised.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                      unsigned layerMask = kAllLayers,
+                                      QueryTriggers triggers = QueryTriggers::Collide);
+    /// Closest hit of a sphere moved along the ray; colliders that already
+    /// overlap the sphere at `origin` are not reported.
+    std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                         unsigned layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Collide);
+    /// True when a capsule from `start` to `end` (sphere centres) of `radius` overlaps any collider.
+    bool checkCapsule(Vec3 start, Vec3 end, float radius, unsigned layerMask = kAllLayers,
+                      QueryTriggers triggers = QueryTriggers::Collide);
+    /// Every collider overlapping the sphere, each once, by ascending instance id.
+    /// `out` is cleared first (its storage is reused); returns the count.
+    size_t overlapSphere(Vec3 centre, float radius, std::vector<Collider*>& out,
+                         unsigned layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+
+    /// Physics steps taken since the service was created.
+    std::int64_t stepCount() const { return stepCount_; }
+
+    // ---- called by the physics components ----
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void forgetBody(Rigidbody& rb);
+    void bodySettingsChanged(Rigidbody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void forgetCollider(Collider& c);
+    void colliderChanged(Collider& c);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void forgetJoint(Joint& j);
+    void jointChanged(Joint& j);
+
+  private:
+    void loadLayerMatrix();
+    void flush();
+    void resolveCollider(Collider& c);
+    void syncMovedTransforms();
+    void applyRequests();
+    void writeBack();
+    void buildJoints();
+    void collectJointBreaks();
+
+    Engine& engine_;
+    LayerMatrix matrix_;
+    std::unique_ptr<BulletWorld> bullet_;
+    std::unique_ptr<ContactTracker> contacts_;
+
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;       // one per Rigidbody ever enabled, parents first
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;  // one per Collider ever enabled
+    std::vector<std::unique_ptr<JointProxy>> joints_;        // one per Joint ever enabled
+    std::vector<Collider*> pendingColliders_;                // membership to settle at the next flush
+    std::vector<Collider*> scratchColliders_;
+    bool structureDirty_ = false;
+    bool depthOrderDirty_ = false;
+    bool filtersDirty_ = false;
+    std::int64_t stepCount_ = 0;
+};
+
+}  // namespace engine
