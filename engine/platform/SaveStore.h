@@ -97,12 +97,16 @@ class SaveStore {
     /// when the file exists and could not be deleted.
     bool deleteFile();
 
+    /// The file's type tag for T: "int", "float", "bool", "string" or "datetime".
+    template <class T>
+    static constexpr std::string_view typeName();
+
   private:
     void load();
     void setAside(std::string_view fault);
     bool write();
     const SaveValue* lookup(std::string_view key) const;
-    void reportWrongType(std::string_view key) const;
+    void reportWrongType(std::string_view key, const SaveValue& stored, std::string_view wanted) const;
 
     std::filesystem::path path_;
     Log& log_;
@@ -119,8 +123,22 @@ std::optional<T> SaveStore::find(std::string_view key) const {
     const SaveValue* v = lookup(key);
     if (!v) return std::nullopt;
     if (const T* t = std::get_if<T>(v)) return *t;
-    reportWrongType(key);
+    reportWrongType(key, *v, typeName<T>());
     return std::nullopt;
+}
+
+template <class T>
+constexpr std::string_view SaveStore::typeName() {
+    if constexpr (std::is_same_v<T, int>)
+        return "int";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else
+        return "datetime";
 }
 
 }  // namespace engine
