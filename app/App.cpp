@@ -23,6 +23,7 @@ int runApp(const AppOptions& options) {
     engine::EngineConfig config;
     config.headless = true;
     config.dataDir = options.dataDir;
+    if (!options.assetsDir.empty()) config.assetsDir = options.assetsDir;
     config.seed = options.seed;
     config.screenWidth = options.screenW;
     config.screenHeight = options.screenH;
