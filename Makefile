@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test format format-check bench test-asan screenshots clean
+.PHONY: deps configure build run test format format-check bench test-asan fuzz screenshots clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,6 +28,9 @@ test: format-check build
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+fuzz: deps
+	@scripts/fuzz.sh
 
 test-asan:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQUIVER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
