@@ -1,0 +1,65 @@
+#pragma once
+/// The aim marker: a flat ring on the ground that the player slides by swiping
+/// anywhere on the screen. While the touch is held it moves in the swipe's
+/// direction, turned to the camera's heading, at 3 x (pixels moved per frame)
+/// units per second, never closer than the bow's Z + 2; lifting the finger asks
+/// the bow to shoot. Hidden, and deaf to input, while the bow cools down.
+///
+/// Created by GameManager at set-up; starts in the frame after it, so
+/// `GameManager::BowObj` is filled in. Freezes once the stage has ended.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+class MeshRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class BowControl;
+
+class MarkerControl : public engine::Component {
+  public:
+    /// Smallest distance in Z in front of the bow.
+    static constexpr float MinAhead = 2.0f;
+    /// Units per second per unit of `spdRatio`.
+    static constexpr float MoveSpeed = 6.0f;
+    /// Swipe speed factor per pixel moved in a frame.
+    static constexpr float PixelRatio = 0.5f;
+    /// Movements of at most this many pixels in a frame are ignored.
+    static constexpr float DeadZone = 1.0f;
+
+    static void reflect(engine::TypeBuilder<MarkerControl>& t);
+
+    /// A touch is being held: the bow aims and shows its trajectory.
+    bool IsTouched() const { return isTouched; }
+
+    engine::Ref<engine::Transform> trnsBow;
+    engine::Ref<BowControl> bowCtrl;
+    engine::Ref<engine::Transform> trnsCamera;
+    /// Smallest world Z the marker may take.
+    float zmin = 0;
+    /// Pointer position (pixels) at the previous frame of the touch.
+    engine::Vec3 preMousePos{0};
+    /// Unit direction of the last swipe movement, in screen axes.
+    engine::Vec3 inputDir{0};
+    /// Swipe speed factor of this frame; 0 when the finger did not move.
+    float spdRatio = 0;
+    engine::Ref<engine::MeshRenderer> render;
+    bool isTouched = false;
+
+  protected:
+    void onStart() override;
+    void onUpdate() override;
+
+  private:
+    void inputSwipe();
+    void slide(float dt);
+    void setShown(bool on);
+};
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+/// Keeps the objects made often and briefly (arrows, effects, sound sources,
+/// coins, labels) and hands them out again instead of creating new ones.
+///
+/// An object is in use while it is active in the hierarchy and free once it
+/// (or a parent) is inactive: giving it back is deactivating it. One pool per
+/// scene, on its own object named "ObjectPool", created on first use; it dies
+/// with the scene and every object still under it. Objects the pool made stay
+/// in its lists when callers re-parent them elsewhere. The pool never destroys
+/// an object; an entry destroyed by others (with a parent it was moved under)
+/// is skipped and dropped from its list.
+///
+/// Every pooled type has a restart operation its requester calls right after
+/// `GetPooledObject`: a reused object does not run its first-frame set-up again.
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+class ObjectPool : public engine::Component {
+  public:
+    static void reflect(engine::TypeBuilder<ObjectPool>& t);
+
+    /// The live pool of the current engine's world, found or created; never null.
+    static ObjectPool* instance();
+
+    /// A free object made from `tmpl` (the first free one in creation order), or
+    /// a new one placed under the pool; returned active at the world `position`
+    /// and `rotation`. Nothing else about a reused object is reset. Returns
+    /// nullptr (with a log line) only for an empty template.
+    engine::GameObject* GetPooledObject(const engine::TemplateRef& tmpl, engine::Vec3 position,
+                                        engine::Quat rotation);
+    /// Gives `go` back: deactivates it.
+    void ReleasePooledObject(engine::GameObject& go);
+
+    /// Objects made for `tmpl` that are still alive (for checks and the trace).
+    int pooledCount(const engine::Template& tmpl) const;
+
+  private:
+    using Entries = std::vector<engine::Ref<engine::GameObject>>;
+
+    /// First free live entry; destroyed entries met on the way are dropped.
+    engine::GameObject* takeFree(Entries& list);
+
+    static inline engine::Ref<ObjectPool> _instance;
+    /// Template identity to every object made from it, in creation order.
+    std::unordered_map<int, Entries> pooledObjects;
+};
+
+}  // namespace game

@@ -1,0 +1,151 @@
+#pragma once
+/// The stage controller: sets a stage up at its first frame, holds the two
+/// stage flags every gameplay component tests, runs the bonus clock, ends the
+/// stage (cleared or lost), keeps the HUD coin counter and the shared stage
+/// references other components read.
+///
+/// One per stage scene, reached as `GameManager::Instance()`. Its first-frame
+/// set-up runs before every other component's in the scene (executionOrder
+/// -1000), so the camera and spawners find `MarkerObj` and `TargetMngr`.
+/// Components it creates (bow, marker, start panel) start in the next frame.
+///
+/// Flags: `IsReady` (play has begun; set by `GetReady` or the start panel) and
+/// `IsClear` (the stage is over, cleared or lost; set once, never cleared).
+
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Template.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/core/SingletonComponent.h"
+
+namespace engine {
+class Camera;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class BowControl;
+class TargetManager;
+class TutorialControl;
+
+class GameManager : public SingletonComponent<GameManager> {
+  public:
+    /// Distance along +Z from the player's start point to the end line.
+    static constexpr float EndLineZOfs = 2.0f;
+    /// Length of the bonus stage's clock, seconds.
+    static constexpr float TimeLim = 60.0f;
+    /// Where the bow template lives under assets/Resources.
+    static inline const std::string BowPath = "Prefabs/Bow/Bow_02";
+
+    static void reflect(engine::TypeBuilder<GameManager>& t);
+    int executionOrder() const override { return -1000; }
+
+    // ---- stage operations ----
+    /// Play begins: `IsReady` = true, then the music starts.
+    void GetReady();
+    /// The stage is cleared: reward, save, confetti, result panel after 1.5 s.
+    /// Callers test `IsClear` first; this does not.
+    void StageEnd();
+    /// The stage is lost: after `wait` seconds the camera shakes, then the
+    /// game-over panel opens. Ignored once `IsClear` is set.
+    void GameOver(float wait);
+    /// Hands `bgmClip` to the music player, to play after 1 s; nothing without a clip.
+    void bgmStart();
+
+    // ---- HUD and feedback ----
+    /// One more picked coin; the label shows the new count 0.5 s (game time) later.
+    void PickCoin();
+    void TextCoinUpdate(int coin);
+    /// A flying coin from world point `pos3d` to the HUD coin icon.
+    void RequestCoinEff(engine::Vec3 pos3d);
+    /// Enables or disables the touch line-drawing component `TouchOp`.
+    void ActivateTouchOp(bool val);
+    void DisableJumpLine();
+    void TextGemUpdate(int gem) { (void)gem; }
+    void GoalIn(engine::Vec3 goalPos) { (void)goalPos; }
+    void DispSpeedUp(engine::Vec3 pos) { (void)pos; }
+    int RateToBonus(int rate) const { return rate + 1; }
+    /// Shows the praise label ("GOOD!" for level 1), punches it, hides it 1.2 s later.
+    void ActivateTextGreat(int level);
+    /// With `tutCtrl` set: 0.3 s of real time later, shows the jump explanation.
+    void TutorialDisp();
+
+    // ---- scene-editor values ----
+    engine::AudioClipRef bgmClip;
+    engine::TemplateRef prefabGameStart;
+    engine::TemplateRef prefabResult;
+    engine::TemplateRef prefabGameOver;
+    engine::TemplateRef prefabMarker;
+    engine::TemplateRef prefabArrow;
+    engine::TemplateRef prefabArrowPierced;
+    engine::TemplateRef prefabCoinEff;
+    engine::TemplateRef prefabCoin;
+    engine::TemplateRef prefabItem;
+    engine::TemplateRef prefabExpl;
+    /// HUD root; looked up by the name "MasterCanvas" when empty.
+    engine::Ref<engine::GameObject> cvsMaster;
+    /// Clearing awards, saves and reports nothing.
+    bool IsDebug = false;
+    /// Runner-course references, read by the runner components. Held as plain
+    /// components: only enabling, hiding and reading them happens here.
+    engine::Ref<engine::Component> TouchOp;
+    engine::Ref<engine::GameObject> JumpLine;
+    engine::Ref<engine::Transform> TrnsLand;
+    engine::Ref<engine::Component> BallMngr;
+    engine::Ref<engine::Component> CharaMngr;
+    float BallCullZ = 0;
+
+    // ---- runtime state ----
+    bool IsReady = false;
+    bool IsClear = false;
+    /// 1 = bonus stage (timed, coin HUD shown); anything else a normal stage.
+    int stageType = 0;
+    /// Seconds of play, scaled time.
+    float gameTimer = 0;
+    int pickedCoin = 0;
+    engine::Ref<engine::GameObject> BowObj;
+    engine::Ref<BowControl> BowCtrl;
+    engine::Ref<engine::GameObject> MarkerObj;
+    engine::Ref<TargetManager> TargetMngr;
+    /// World Z of the end line.
+    float EndLineZ = 0;
+    /// World Y of the sea plane; -20 when the scene has none.
+    float SeaHeight = -20;
+    float GoalHoleBaseY = 0;
+    int TotalNpc = 0;
+    int GoalChara = 0;
+    engine::Ref<engine::Text> txtCoin;
+    engine::Ref<engine::Text> txtTime;
+    engine::Ref<engine::GameObject> imgCoin;
+    engine::Ref<engine::GameObject> imgTime;
+    engine::Ref<engine::GameObject> canvasText;
+    engine::Ref<engine::Camera> mainCam;
+    engine::Ref<TutorialControl> tutCtrl;
+    engine::Ref<engine::Text> txtGreat;
+    engine::Ref<engine::GameObject> objTxtGreat;
+
+  protected:
+    void onStart() override;
+    void onUpdate() override;
+
+  private:
+    void placeBow(engine::GameObject& start);
+    void placeEndLine(engine::Vec3 start);
+    void findHud();
+    void showHudLayout();
+    void rewardClear();
+    engine::Routine resultSequence();
+    engine::Routine gameOverSequence(float wait);
+    engine::Routine coinLabelLater(int coin);
+    engine::Routine textGreatSequence();
+    engine::Routine tutorialLater();
+    std::string levelText() const;
+};
+
+}  // namespace game
