@@ -1,0 +1,51 @@
+#pragma once
+/// The result panel, created by the stage controller when a stage is cleared.
+///
+/// `SetRate` (called right after creation, before the panel's first frame)
+/// chooses the cleared layout: level, rate, base reward and total. A panel
+/// shown without it takes the failed layout. The reward itself was added and
+/// saved by the stage controller; the panel only shows it.
+///
+/// Every button starts its fade-out first and then plays the click sound, so
+/// the click is heard before the scene load. A press during the fade restarts
+/// it; `Next` raises `GameParameter::StageId` only on its first press, so a
+/// double tap never skips a level.
+
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class ResultControl : public engine::Component {
+  public:
+    static void reflect(engine::TypeBuilder<ResultControl>& t);
+
+    /// `rate` = `mulRate` and the cleared layout.
+    void SetRate(int mulRate);
+    /// Reloads the active scene; the level stays.
+    void Retry();
+    /// Goes to the next level's scene.
+    void Next();
+    /// Goes to "StageSelect".
+    void StageSelect();
+
+    // ---- scene data ----
+    engine::Ref<engine::Text> txtStage, txtRate, txtCoin, txtCoinTotal;
+    engine::Ref<engine::GameObject> txtComplete, imgCoin, txtLose, txtFail, btnNext, btnRetry, imgLine;
+
+    // ---- state ----
+    int rate = 0;
+    bool isClear = false;
+    /// `Next` has raised the level already (later presses only restart the fade).
+    bool isNextDone = false;
+
+  protected:
+    void onStart() override;
+
+  private:
+    void showCleared();
+    void showFailed();
+};
+
+}  // namespace game

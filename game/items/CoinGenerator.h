@@ -1,0 +1,50 @@
+#pragma once
+/// The coin spawner: throws a grid of `rowNum` x `columnNum` coins centred on
+/// the spawner, laid along the world X (rows) and Z (columns) axes whatever the
+/// spawner's rotation. The spacing is the spawner's local scale divided by the
+/// count on that axis (a scale of about 1 gives spacing 0); each coin is
+/// jittered by up to 0.3 in X and 0.4 in Z and takes the spawner's rotation.
+/// When and how often it spawns is the spawner base's decision.
+///
+/// The coin template is the stage's `GameManager::prefabCoin`, read at the
+/// first frame; it must carry `CoinControl`.
+
+#include "engine/core/Math.h"
+#include "engine/core/Template.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/targets/CommonGenerator.h"
+
+namespace game {
+
+class CoinGenerator : public CommonGenerator {
+  public:
+    CoinGenerator();
+    static void reflect(engine::TypeBuilder<CoinGenerator>& t);
+
+    /// Spawns the whole grid and counts each coin in `generatedCnt`.
+    void GenerateMain() override;
+    /// `generatedCnt` -= 1; at 0 the base's `IsExist` is cleared. Nothing calls it.
+    void DecreaseCnt();
+
+    // ---- scene data ----
+    int rowNum = 1;     ///< coins per row, along world X
+    int columnNum = 1;  ///< rows, along world Z
+
+    // ---- state ----
+    float xofs = 0;
+    float zofs = 0;
+    engine::Vec3 horiVec{1, 0, 0};
+    engine::Vec3 vertVec{0, 0, 1};
+    engine::Vec3 orgPos{0};
+    int generatedCnt = 0;
+    engine::TemplateRef prefabCoin;
+
+  protected:
+    void onStart() override;
+
+  private:
+    void computeLayout();
+    void spawnCoin(engine::Vec3 position);
+};
+
+}  // namespace game
