@@ -183,9 +183,6 @@ class TypeBuilder {
     TypeInfo& info_;
 };
 
-bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
-                   LoadContext& ctx);
-Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names);
 
 template <class T>
 bool TypeBuilder<T>::readEnum(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
