@@ -183,7 +183,6 @@ class TypeBuilder {
     TypeInfo& info_;
 };
 
-
 template <class T>
 bool TypeBuilder<T>::readEnum(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
                               LoadContext& ctx) {
