@@ -12,6 +12,7 @@
 /// the values it still holds are kept (missing ones take their defaults),
 /// `SaveTime` becomes now and the file is rewritten.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,10 @@ class SaveManager : public SingletonComponent<SaveManager> {
     void onStart() override;
 
   private:
-    void load();
+    /// Reads every key in order; false when the file lacked "time".
+    bool load();
+    std::filesystem::path savePath() const;
+    bool saveFileExists() const;
     std::string saveTimeText() const { return SaveTime.toString(); }
     /// The store on the save file, opened at first use.
     engine::SaveStore& store();

@@ -1,0 +1,274 @@
+#include "game/core/SaveManager.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/SaveStore.h"
+
+namespace {
+
+using engine::DateTime;
+using engine::SaveStore;
+using game::SaveManager;
+
+const DateTime kOldTime{2001, 2, 3, 4, 5, 6, 7};
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// One run of the game: an engine on a private data folder with a save
+/// manager that has had its first frame.
+class SaveManagerTest : public ::testing::Test {
+  protected:
+    SaveManagerTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-savedata-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+    }
+    ~SaveManagerTest() override {
+        run.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    /// Starts a run (ending the previous one) and gives it its first frame.
+    SaveManager& startRun() {
+        run.reset();
+        engine::EngineConfig config;
+        config.dataDir = folder.string();
+        run = std::make_unique<engine::Engine>(config);
+        warnings.clear();
+        run->log().setSink([this](engine::LogLevel level, std::string_view line) {
+            if (level != engine::LogLevel::Info) warnings.emplace_back(line);
+        });
+        run->world().createObject("SaveManager").addComponent<SaveManager>();
+        run->frame(1.0f / 60);
+        return *SaveManager::Instance();
+    }
+
+    std::filesystem::path saveFile() const { return folder / "dataz.json"; }
+    SaveStore readBack() { return SaveStore(folder, "dataz.json", readLog); }
+
+    /// Writes a save file as an earlier run would have left it.
+    void writeFile(int coins, int lvNum, int lvIntvl, int clear, int selPlayer = 2) {
+        SaveStore s(folder, "dataz.json", readLog);
+        s.set("ver", 0);
+        s.set("time", kOldTime);
+        s.set("coins", coins);
+        s.set("selplayer", selPlayer);
+        s.set("lvarrownum", lvNum);
+        s.set("lvarrowintvl", lvIntvl);
+        s.set("clearstage", clear);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<engine::Engine> run;
+    std::vector<std::string> warnings;
+    engine::Log readLog;
+};
+
+TEST_F(SaveManagerTest, FirstRunCreatesTheFileHoldingTheDefaults) {
+    const DateTime before = DateTime::now();
+    const SaveManager& m = startRun();
+    const DateTime after = DateTime::now();
+
+    EXPECT_FALSE(m.IsLoaded);
+    EXPECT_FALSE(m.IsExist);
+    EXPECT_EQ(m.ClearStageId + 1, 0) << "the first level to play";
+    EXPECT_GE(m.SaveTime, before);
+    EXPECT_LE(m.SaveTime, after);
+
+    const nlohmann::json file = nlohmann::json::parse(readText(saveFile()));
+    const nlohmann::json expected = {{"ver", {{"int", 0}}},          {"coins", {{"int", 0}}},
+                                     {"selplayer", {{"int", 1}}},    {"lvarrownum", {{"int", 1}}},
+                                     {"lvarrowintvl", {{"int", 1}}}, {"clearstage", {{"int", -1}}},
+                                     {"time", file["time"]}};
+    EXPECT_EQ(file, expected);
+    const std::optional<DateTime> written = DateTime::parse(file["time"]["datetime"].get<std::string>());
+    ASSERT_TRUE(written.has_value());
+    EXPECT_GE(*written, before);
+    EXPECT_LE(*written, after);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(SaveManagerTest, SecondRunReadsEveryFieldBackWithoutWriting) {
+    writeFile(/*coins=*/450, /*lvNum=*/3, /*lvIntvl=*/5, /*clear=*/11, /*selPlayer=*/4);
+    const std::string before = readText(saveFile());
+
+    const SaveManager& m = startRun();
+    EXPECT_TRUE(m.IsLoaded);
+    EXPECT_TRUE(m.IsExist);
+    EXPECT_EQ(m.Version, 0);
+    EXPECT_EQ(m.SaveTime, kOldTime);
+    EXPECT_EQ(m.Coins, 450);
+    EXPECT_EQ(m.LvArrowNum, 3);
+    EXPECT_EQ(m.LvArrowIntvl, 5);
+    EXPECT_EQ(m.ClearStageId, 11);
+    EXPECT_EQ(m.SelPlayer, 4);
+    EXPECT_EQ(readText(saveFile()), before);
+}
+
+TEST_F(SaveManagerTest, ProgressSurvivesIntoTheNextRun) {
+    SaveManager& first = startRun();
+    first.AddCoins(100);
+    first.ClearStageId = 0;
+    first.LvArrowNum = 2;
+    first.SaveAllData();
+
+    const SaveManager& second = startRun();
+    EXPECT_TRUE(second.IsLoaded);
+    EXPECT_EQ(second.Coins, 100);
+    EXPECT_EQ(second.ClearStageId, 0);
+    EXPECT_EQ(second.LvArrowNum, 2);
+    EXPECT_EQ(second.LvArrowIntvl, 1);
+}
+
+TEST_F(SaveManagerTest, SaveAllDataWritesTheTimeButKeepsSaveTimeFromStart) {
+    writeFile(10, 1, 1, -1);
+    SaveManager& m = startRun();
+    const DateTime before = DateTime::now();
+    m.Version = 9;
+    m.Coins = 77;
+    m.SaveAllData();
+
+    EXPECT_EQ(m.SaveTime, kOldTime);
+    EXPECT_EQ(m.Version, SaveManager::NowVersion);
+    const SaveStore file = readBack();
+    EXPECT_GE(file.find<DateTime>("time").value(), before);
+    EXPECT_EQ(file.get("ver", -1), 0);
+    EXPECT_EQ(file.get("coins", -1), 77);
+}
+
+struct CoinCase {
+    int owned;
+    int added;
+    int expected;
+};
+
+TEST_F(SaveManagerTest, AddCoinsFloorsSpendingAtZeroAndWritesOnlyCoins) {
+    const CoinCase cases[] = {
+        {100, -150, 0},
+        {100, -100, 0},
+        {100, -30, 70},
+        {0, 100, 100},
+        {0, -5, 0},
+        {-50, 10, -40},  // a positive amount is added as it is
+        {std::numeric_limits<int>::max() - 5, 100, std::numeric_limits<int>::max()},
+    };
+    for (const CoinCase& c : cases) {
+        writeFile(c.owned, 1, 1, -1);
+        SaveManager& m = startRun();
+        m.LvArrowNum = 4;  // in memory only: AddCoins must not write it
+        m.AddCoins(c.added);
+
+        EXPECT_EQ(m.Coins, c.expected) << c.owned << " + " << c.added;
+        const SaveStore file = readBack();
+        EXPECT_EQ(file.get("coins", -999), c.expected) << c.owned << " + " << c.added;
+        EXPECT_EQ(file.get("lvarrownum", -1), 1);
+        EXPECT_EQ(file.find<DateTime>("time"), kOldTime) << "no header written";
+    }
+}
+
+TEST_F(SaveManagerTest, KeysMissingFromAnOlderFileTakeTheirDefaults) {
+    {
+        SaveStore s(folder, "dataz.json", readLog);
+        s.set("time", kOldTime);
+        s.set("coins", 30);
+    }
+    const SaveManager& m = startRun();
+    EXPECT_TRUE(m.IsLoaded);
+    EXPECT_EQ(m.Coins, 30);
+    EXPECT_EQ(m.Version, 0);
+    EXPECT_EQ(m.ClearStageId, -1);
+    EXPECT_EQ(m.SelPlayer, 1);
+    EXPECT_EQ(m.LvArrowNum, 1);
+    EXPECT_EQ(m.LvArrowIntvl, 1);
+    EXPECT_FALSE(readBack().has("clearstage")) << "a whole file is not rewritten";
+}
+
+TEST_F(SaveManagerTest, DamagedFileFallsBackToDefaultsAndIsRewritten) {
+    std::ofstream(saveFile()) << "{\"coins\": {\"int\": 5";
+    const SaveManager& m = startRun();
+
+    EXPECT_TRUE(m.IsExist);
+    EXPECT_FALSE(m.IsLoaded);
+    EXPECT_EQ(m.Coins, 0);
+    EXPECT_EQ(m.ClearStageId, -1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("dataz.json"), std::string::npos);
+    EXPECT_EQ(readText(folder / "dataz.bad"), "{\"coins\": {\"int\": 5");
+
+    const SaveStore file = readBack();
+    EXPECT_EQ(file.openedState(), SaveStore::FileState::Loaded);
+    EXPECT_EQ(file.get("coins", -1), 0);
+    EXPECT_EQ(file.get("lvarrownum", -1), 1);
+    EXPECT_TRUE(file.find<DateTime>("time").has_value());
+}
+
+TEST_F(SaveManagerTest, FileWithoutTimeKeepsItsValuesAndIsRewrittenWhole) {
+    {
+        SaveStore s(folder, "dataz.json", readLog);
+        s.set("ver", 0);
+        s.set("coins", 300);
+        s.set("clearstage", 4);
+    }
+    const DateTime before = DateTime::now();
+    const SaveManager& m = startRun();
+
+    EXPECT_TRUE(m.IsExist);
+    EXPECT_FALSE(m.IsLoaded);
+    EXPECT_EQ(m.Coins, 300);
+    EXPECT_EQ(m.ClearStageId, 4);
+    EXPECT_GE(m.SaveTime, before);
+    const SaveStore file = readBack();
+    EXPECT_GE(file.find<DateTime>("time").value(), before);
+    EXPECT_EQ(file.get("coins", -1), 300);
+    EXPECT_EQ(file.get("lvarrowintvl", -1), 1);
+}
+
+TEST_F(SaveManagerTest, DeleteSaveDataRemovesFileAndManager) {
+    SaveManager& m = startRun();
+    m.DeleteSaveData();
+    EXPECT_FALSE(std::filesystem::exists(saveFile()));
+    run->frame(1.0f / 60);
+    EXPECT_EQ(SaveManager::Instance(), nullptr);
+}
+
+TEST_F(SaveManagerTest, DeleteSaveDataWithoutAFileKeepsTheManager) {
+    SaveManager& m = startRun();
+    std::filesystem::remove(saveFile());
+    m.DeleteSaveData();
+    run->frame(1.0f / 60);
+    EXPECT_EQ(SaveManager::Instance(), &m);
+    EXPECT_FALSE(std::filesystem::exists(saveFile()));
+}
+
+TEST_F(SaveManagerTest, OperationsAndFieldsAreReachableByName) {
+    SaveManager& m = startRun();
+    const engine::TypeInfo* info = engine::TypeRegistry::instance().find("SaveManager");
+    ASSERT_NE(info, nullptr);
+    info->method("AddCoins")->call(m, engine::MethodArg{250});
+    EXPECT_EQ(readBack().get("coins", -1), 250);
+    for (const char* field : {"Version", "SaveTime", "SelPlayer", "Coins", "LvArrowNum", "LvArrowIntvl",
+                              "ClearStageId", "IsLoaded", "IsExist"}) {
+        ASSERT_NE(info->field(field), nullptr) << field;
+    }
+    EXPECT_EQ(info->field("Coins")->write(m), 250);
+    EXPECT_EQ(info->field("SaveTime")->write(m), m.SaveTime.toString());
+    for (const char* method : {"SaveAllData", "SaveHeader", "DeleteSaveData"}) {
+        EXPECT_NE(info->method(method), nullptr) << method;
+    }
+}
+
+}  // namespace
