@@ -49,7 +49,7 @@ class TarEnemy : public TargetBase {
 
     /// Configures a spawned enemy before its first frame from its spawner's
     /// settings (life, speed, weave) and remembers the spawner.
-    void SetParam(const TarEnemyGenerator& gen);
+    void SetParam(TarEnemyGenerator& gen);
     /// The end line's call: only while walking, turn to face -Z, attack and lose
     /// the stage (`GameManager::GameOver(1.0)`).
     void Attack();

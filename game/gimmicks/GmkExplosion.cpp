@@ -1,0 +1,99 @@
+#include "game/gimmicks/GmkExplosion.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/core/ObjectPool.h"
+#include "game/feedback/SoundManager.h"
+#include "game/targets/TarEnemy.h"
+
+namespace game {
+
+namespace {
+
+constexpr float SightHeight = 0.4f;
+constexpr float SoundSpatialBlend = 0.75f;
+
+/// Shortest round-trip text of a number ("1.5", "-3").
+std::string numberText(float v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+float largestAxis(engine::Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }
+
+}  // namespace
+
+void GmkExplosion::reflect(engine::TypeBuilder<GmkExplosion>& t) {
+    t.field("sphereC", &GmkExplosion::sphereC)
+        .field("maxRad", &GmkExplosion::maxRad)
+        .field("CheckMask", &GmkExplosion::CheckMask)
+        .property("radius", &GmkExplosion::Radius)
+        .method("Restart", &GmkExplosion::Restart);
+}
+
+float GmkExplosion::Radius() const {
+    const engine::SphereCollider* c = sphereC.get();
+    return c ? c->radius() : 0;
+}
+
+void GmkExplosion::Restart(float rad) {
+    maxRad = rad;
+    if (!sphereC) sphereC = getComponent<engine::SphereCollider>();
+    if (engine::SphereCollider* c = sphereC.get()) {
+        c->setRadius(StartRadius);
+    } else {
+        engine().log().error("GmkExplosion on " + gameObject().name() + ": no SphereCollider");
+    }
+    CheckMask = static_cast<int>(engine().world().layers().mask({"Target", "Gimmick"}));
+    if (SoundManager* se = SoundManager::Instance())
+        se->Play3D(SoundManager::ID::SeExplosion, transform().position(), 0, 1, 0, SoundSpatialBlend);
+}
+
+void GmkExplosion::onUpdate() {
+    engine::SphereCollider* c = sphereC.get();
+    if (!c) return;
+    const float radius = c->radius() + engine().time().deltaTime() * Speed;
+    c->setRadius(radius);
+    engine().service<engine::PhysicsWorld>().overlapSphere(
+        transform().position(), radius * largestAxis(transform().lossyScale()), hits,
+        static_cast<unsigned>(CheckMask), engine::QueryTriggers::Ignore);
+    for (engine::Collider* hit : hits) damagePass(*hit);
+    if (maxRad <= radius) ObjectPool::instance()->ReleasePooledObject(gameObject());
+}
+
+void GmkExplosion::damagePass(engine::Collider& collider) const {
+    engine::GameObject& obj = collider.gameObject();
+    if (!obj.activeInHierarchy()) {
+        const engine::Vec3 p = obj.transform().position();
+        engine().log().info("not active " + numberText(p.x) + ", " + numberText(p.z));
+        return;
+    }
+    if (obj.layerName() != "Target") return;
+    // Moving targets are no walking enemies: a blast does not touch them.
+    if (TarEnemy* enemy = obj.transform().root().gameObject().getComponent<TarEnemy>())
+        enemy->ExplDamage(transform().position());
+}
+
+bool GmkExplosion::IsHitHurdle(const engine::GameObject& obj) const {
+    const engine::Vec3 from = transform().position();
+    const engine::Vec3 to = obj.transform().position();
+    const float distance = glm::length(to - from);
+    if (distance <= 0) return false;
+    const unsigned mask = engine().world().layers().mask({"Default"});
+    return engine()
+        .service<engine::PhysicsWorld>()
+        .raycast(from + engine::Vec3{0, SightHeight, 0}, (to - from) / distance, distance, mask,
+                 engine::QueryTriggers::Ignore)
+        .has_value();
+}
+
+QUIVER_REGISTER_COMPONENT(GmkExplosion)
+
+}  // namespace game
