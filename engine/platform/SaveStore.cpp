@@ -1,7 +1,6 @@
 #include "engine/platform/SaveStore.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -201,7 +200,8 @@ std::string replaceFileAtomically(const std::filesystem::path& path, const std::
         ::unlink(temp.c_str());
         return "cannot replace the file: " + error;
     }
-    if (!syncFolder(folder)) return "cannot sync the folder: " + errnoText();
+    if (!syncFolder(folder))
+        return "the file was replaced, but its folder could not be synced: " + errnoText();
     return "";
 }
 
