@@ -1,0 +1,167 @@
+#include "game/bow/ArrowControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/TrailRenderer.h"
+#include "game/core/ObjectPool.h"
+#include "game/gimmicks/GmkBarrel.h"
+#include "game/items/CoinControl.h"
+#include "game/stage/GameManager.h"
+#include "game/targets/TargetBase.h"
+
+namespace game {
+
+namespace {
+
+/// `from` turned towards `to` by at most `maxDegrees`, the short way round.
+engine::Quat rotateTowards(engine::Quat from, engine::Quat to, float maxDegrees) {
+    const float cosHalf = std::min(std::abs(glm::dot(from, to)), 1.0f);
+    const float angle = glm::degrees(2.0f * std::acos(cosHalf));
+    if (angle <= maxDegrees || angle < 1e-4f) return to;
+    return glm::normalize(glm::slerp(from, to, maxDegrees / angle));
+}
+
+}  // namespace
+
+void ArrowControl::reflect(engine::TypeBuilder<ArrowControl>& t) {
+    t.field("rb", &ArrowControl::rb)
+        .field("col", &ArrowControl::col)
+        .field("trail", &ArrowControl::trail)
+        .enumField("status", &ArrowControl::status, {{"None", 0}, {"Init", 1}, {"Fly", 2}, {"Vanish", 3}})
+        .field("initVel", &ArrowControl::initVel)
+        .field("prePos", &ArrowControl::prePos)
+        .field("generatedId", &ArrowControl::generatedId)
+        .field("timer", &ArrowControl::timer);
+}
+QUIVER_REGISTER_COMPONENT(ArrowControl)
+
+void ArrowControl::Restart(engine::Vec3 vel, int genId) {
+    generatedId = genId;
+    if (rb) {
+        rb->setVelocity(engine::Vec3(0));
+        rb->setAngularVelocity(engine::Vec3(0));
+    }
+    if (col) col->setEnabled(true);
+    if (trail) trail->setEnabled(true);
+    initVel = vel;
+    prePos = transform().position();
+    timer = 0;
+    status = eStatus::Init;
+}
+
+engine::Vec3 ArrowControl::GetVel() const { return rb ? rb->velocity() : engine::Vec3(0); }
+
+void ArrowControl::onStart() {
+    // An arrow placed by hand in a scene (no creator restarted it) launches itself.
+    if (status == eStatus::None) Restart({0, 0, 10}, 0);
+}
+
+void ArrowControl::onPhysicsStep() {
+    if (status == eStatus::Init) {
+        launch();
+    } else if (status == eStatus::Fly) {
+        turnNose();
+    }
+}
+
+void ArrowControl::launch() {
+    status = eStatus::Fly;
+    if (!rb) return;
+    rb->setKinematic(false);
+    // Restart zeroed the velocity, so the change makes it exactly initVel.
+    rb->addForce(initVel, engine::ForceMode::VelocityChange);
+}
+
+void ArrowControl::turnNose() {
+    if (!rb) return;
+    const engine::Vec3 p = rb->position();
+    const engine::Vec3 d = p - prePos;
+    prePos = p;
+    if (d == engine::Vec3(0)) return;
+    const float maxDegrees = TurnRate * engine().time().fixedDeltaTime();
+    rb->moveRotation(rotateTowards(rb->rotation(), engine::lookRotation(d), maxDegrees));
+}
+
+void ArrowControl::onUpdate() {
+    if (status == eStatus::Fly) {
+        const float y = rb ? rb->position().y : transform().position().y;
+        if (y < FallLimitY) releaseSelf();
+    } else if (status == eStatus::Vanish) {
+        timer += engine().time().deltaTime();
+        if (timer > VanishTime) releaseSelf();
+    }
+}
+
+void ArrowControl::onCollisionEnter(const engine::Collision& collision) {
+    if (status != eStatus::Fly) return;
+    engine::GameObject& hit = collision.gameObject();
+    const std::string& layer = hit.layerName();
+    if (layer == "Target") {
+        hitTarget(collision);
+    } else if (layer == "Gimmick") {
+        hitGimmick(hit);
+    } else if (layer == "Obstacle") {
+        pierceArrow(hit.transform());
+        releaseSelf();
+    } else if (layer == "Item") {
+        hitItem(hit);
+    } else {
+        vanishArrow();
+    }
+}
+
+void ArrowControl::hitTarget(const engine::Collision& collision) {
+    engine::Transform& hit = collision.transform();
+    if (TargetBase* target = hit.root().gameObject().getComponent<TargetBase>()) {
+        const engine::ContactPoint& first = collision.contact(0);
+        target->Damage(first.point, first.normal, 1);
+    }
+    pierceArrow(hit);
+    releaseSelf();
+}
+
+void ArrowControl::hitGimmick(engine::GameObject& hit) {
+    releaseSelf();
+    if (GmkBarrel* barrel = hit.getComponent<GmkBarrel>()) {
+        barrel->Damage();
+    } else {
+        pierceArrow(hit.transform());
+    }
+}
+
+void ArrowControl::hitItem(engine::GameObject& hit) {
+    CoinControl* coin = hit.getComponent<CoinControl>();
+    // A coin already taken lets the arrow fly on.
+    if (!coin || coin->Damage()) releaseSelf();
+}
+
+void ArrowControl::releaseSelf() {
+    ObjectPool::instance()->ReleasePooledObject(gameObject());
+    if (trail) trail->setEnabled(false);
+}
+
+void ArrowControl::vanishArrow() {
+    if (rb) {
+        rb->setVelocity(engine::Vec3(0));
+        rb->setAngularVelocity(engine::Vec3(0));
+        rb->setKinematic(true);
+    }
+    if (col) col->setEnabled(false);
+    if (trail) trail->setEnabled(false);
+    status = eStatus::Vanish;
+}
+
+void ArrowControl::pierceArrow(engine::Transform& tarTrns) {
+    const GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    engine::GameObject* pierced = ObjectPool::instance()->GetPooledObject(
+        gm->prefabArrowPierced, transform().position(), transform().rotation());
+    if (pierced) pierced->transform().setParent(&tarTrns, true);
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#include "game/bow/MarkerControl.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/bow/BowControl.h"
+#include "game/stage/GameManager.h"
+
+namespace game {
+
+void MarkerControl::reflect(engine::TypeBuilder<MarkerControl>& t) {
+    t.field("trnsBow", &MarkerControl::trnsBow)
+        .field("bowCtrl", &MarkerControl::bowCtrl)
+        .field("trnsCamera", &MarkerControl::trnsCamera)
+        .field("zmin", &MarkerControl::zmin)
+        .field("preMousePos", &MarkerControl::preMousePos)
+        .field("inputDir", &MarkerControl::inputDir)
+        .field("spdRatio", &MarkerControl::spdRatio)
+        .field("render", &MarkerControl::render)
+        .field("isTouched", &MarkerControl::isTouched)
+        .property("IsTouched", &MarkerControl::IsTouched);
+}
+QUIVER_REGISTER_COMPONENT(MarkerControl)
+
+void MarkerControl::onStart() {
+    if (const GameManager* gm = GameManager::Instance(); gm && gm->BowObj) {
+        trnsBow = engine::Ref<engine::Transform>(&gm->BowObj->transform());
+        bowCtrl = engine::Ref<BowControl>(gm->BowObj->getComponent<BowControl>());
+        zmin = trnsBow->position().z + MinAhead;
+    }
+    if (engine::Camera* cam = engine::Camera::main())
+        trnsCamera = engine::Ref<engine::Transform>(&cam->transform());
+    render =
+        engine::Ref<engine::MeshRenderer>(gameObject().getComponentInChildren<engine::MeshRenderer>(true));
+}
+
+void MarkerControl::onUpdate() {
+    const GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->IsReady || gm->IsClear) return;
+    // While the bow cools down the marker is hidden and reads no input at all.
+    if (bowCtrl && !bowCtrl->IsReady()) {
+        setShown(false);
+        return;
+    }
+    setShown(true);
+    inputSwipe();
+    if (isTouched && spdRatio > 0) slide(engine().time().deltaTime());
+}
+
+void MarkerControl::inputSwipe() {
+    const engine::Input& input = engine().input();
+    const engine::Vec3 pointer(input.pointerPosition(), 0);
+    if (input.pointerPressed()) {
+        preMousePos = pointer;
+        isTouched = true;
+        spdRatio = 0;
+    } else if (isTouched) {
+        if (input.pointerHeld()) {
+            const engine::Vec3 delta = pointer - preMousePos;
+            const float moved = glm::length(delta);
+            if (moved > DeadZone) {
+                inputDir = delta / moved;
+                spdRatio = PixelRatio * moved;
+            } else {
+                spdRatio = 0;
+            }
+            preMousePos = pointer;
+        } else if (input.pointerReleased()) {
+            isTouched = false;
+            if (bowCtrl) bowCtrl->RequestShoot();
+        }
+    }
+}
+
+void MarkerControl::slide(float dt) {
+    // Screen up is away from the player: the swipe lies on the ground as (x, 0, y)
+    // and turns with the camera's heading.
+    const float yaw = trnsCamera ? trnsCamera->localEulerAngles().y : 0.0f;
+    const engine::Vec3 v = engine::angleAxis(yaw, engine::kUp) * engine::Vec3(inputDir.x, 0, inputDir.y);
+    engine::Vec3 pos = transform().position() + v * (spdRatio * MoveSpeed * dt);
+    pos.z = std::max(pos.z, zmin);
+    transform().setPosition(pos);
+}
+
+void MarkerControl::setShown(bool on) {
+    if (render && render->enabled() != on) render->setEnabled(on);
+}
+
+}  // namespace game
