@@ -34,10 +34,11 @@ class AnimationSystem : public Service {
     void remove(Animator& animator);
 
   private:
+    void compact();
+
     Engine& engine_;
     std::map<std::string, AnimatorControllerRef, std::less<>> controllers_;
     std::vector<Ref<Animator>> animators_;
-    bool updating_ = false;
     bool haveGaps_ = false;
 };
 

@@ -102,24 +102,28 @@ class Animator : public Component {
         float time = 0;  // seconds in the state, already scaled by the state's speed
     };
 
+    bool prepare();
     void resetToDefaults();
+    float value(int index) const;
+    void setValue(int id, AnimatorController::ParamType type, float v);
+    int parameterIndex(int id, AnimatorController::ParamType type) const;
+    int stateIndex(int id) const;
     void ensureBound();
     void advance(float seconds);
-    void advanceState(Playing& p, float seconds);
+    void advanceState(Playing& p, float seconds, bool withEvents);
     void checkTransitions();
     bool conditionsHold(const AnimatorController::Transition& t, const Playing& source) const;
-    void consumeTriggers(const AnimatorController::Transition& t);
+    void takeTransition(const AnimatorController::Transition& t);
     void startFade(int state, float seconds);
     void samplePose(const Playing& p, std::vector<BonePose>& out) const;
     void writePose();
     void fireEvents();
     AnimatorStateInfo infoOf(const Playing& p) const;
-    int parameterIndex(int id, AnimatorController::ParamType type) const;
-    int stateIndex(int id) const;
     void warnOnce(int id, std::string_view what) const;
     void setBodiesFree(bool free);
 
     AnimatorControllerRef controller_;
+    const AnimatorController* prepared_ = nullptr;  // the controller values_ and states belong to
     float speed_ = 1;
     std::vector<float> values_;  // per parameter; bools and triggers as 0 or 1
 

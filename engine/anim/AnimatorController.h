@@ -4,13 +4,14 @@
 /// Loaded from `assets/anim/<name>.json` and
 /// shared, immutable, by every animator that uses it.
 ///
-/// Format, in short:
-///     {"parameters": [{"name": "Spd_f", "type": "float", "default": 0},
+/// Format, in short ("description" is free text about the rig it expects):
+///     {"description": "...",
+///      "parameters": [{"name": "Spd_f", "type": "float", "default": 0},
 ///                     {"name": "TrgDeath", "type": "trigger"}],
 ///      "defaultState": "Idle",
 ///      "clips": {"Walk": {"length": 1, "loop": true, "smooth": true,
 ///                         "bones": {"LegL": {"rotation": [[0, 30, 0, 0], [0.5, -30, 0, 0]],
-///                                            "position": [[0, 0, 0.9, 0]]}},
+///                                            "position": [[0, 0, 0.05, 0]]}},
 ///                         "events": [{"time": 0.25, "method": "RequestAnimEff", "arg": "footstep_l"}]}},
 ///      "states": [{"name": "Idle", "clip": "Idle", "speed": 1,
 ///                  "transitions": [{"to": "Walk", "duration": 0.2, "exitTime": 0.9,
@@ -19,7 +20,8 @@
 ///      "anyState": [{"to": "Death", "duration": 0.1, "conditions": [{"parameter": "TrgDeath"}]}]}
 /// Parameter types: float, int, bool, trigger. Condition modes: Greater, Less
 /// (float, int), Equals, NotEqual (int), If, IfNot (bool, trigger; the default
-/// for them). Keys are [time, x, y, z]. A bone name is a child's name found
+/// for them). Keys are [time, x, y, z], relative to the rest pose (see
+/// AnimationClip.h). A bone name is a child's name found
 /// anywhere under the animator's object, or a path "Hips/Spine" below it.
 
 #include <memory>
@@ -62,8 +64,9 @@ class AnimatorController {
         std::vector<Transition> transitions;
     };
 
-    /// Reads a controller; nullptr after `ctx.fail` (the message names the file and JSON path).
-    static std::shared_ptr<const AnimatorController> parse(const Json& j, LoadContext& ctx);
+    /// Reads the controller called `name`; nullptr after `ctx.fail` (the message
+    /// names the file and the JSON path).
+    static std::shared_ptr<const AnimatorController> parse(std::string name, const Json& j, LoadContext& ctx);
 
     const std::string& name() const { return name_; }
     const std::vector<Parameter>& parameters() const { return parameters_; }
@@ -89,6 +92,7 @@ class AnimatorController {
     bool readClip(const Json& j, AnimationClip& clip, LoadContext& ctx);
     bool readTrack(const Json& j, int bone, AnimationClip& clip, LoadContext& ctx);
     bool readStates(const Json& j, LoadContext& ctx);
+    bool readState(const Json& j, State& state, LoadContext& ctx);
     bool readTransitions(const Json& j, std::vector<Transition>& out, LoadContext& ctx) const;
     bool readCondition(const Json& j, Condition& out, LoadContext& ctx) const;
     int boneIndex(const std::string& name);

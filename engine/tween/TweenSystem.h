@@ -99,41 +99,47 @@ class TweenSystem : public Service {
     /// Running top-level tweens and sequences.
     int activeCount() const;
 
+    /// How a sequence places an entry on its timeline (used by Sequence).
+    enum class Placement { Append, Join, At };
+
   private:
     template <class>
     friend class TweenOptions;
     friend class Sequence;
+    enum class LinkState { Running, Waiting, Broken };
 
-    // Slot access for the builders; nullptr for a stale handle.
+    /// The live slot of a handle, or nullptr when it is stale or ended.
     TweenData* find(TweenHandle handle);
     const TweenData* find(TweenHandle handle) const;
-    void placeInSequence(TweenHandle sequence, TweenHandle child, float at, bool advanceEnd);
-    void addSequenceEntry(TweenHandle sequence, float at, float length, std::function<void()> callback,
-                          bool advanceEnd);
+    /// Adds a placed tween (`child`), a pause (`length`) or a callback to a sequence.
+    void place(TweenHandle sequence, Placement how, float at, TweenHandle child, float length,
+               std::function<void()> callback);
 
-    TweenHandle allocate();
+    /// A new running slot of `duration` seconds, bound to `target` when given.
+    TweenHandle create(GameObject* target, float duration);
     Tween moveAxis(GameObject& object, int axis, bool local, float to, float duration);
     Tween makePath(GameObject& object, std::span<const Vec3> points, float duration, bool closed, int samples,
                    bool local);
-    void advance(std::uint32_t index, float scaled, float real);
-    bool linkBroken(TweenData& t);
-    void goTo(std::uint32_t index, float time);
-    void start(TweenData& t);
-    void apply(std::uint32_t index, float fraction, float lapTime);
-    void renderSequence(std::uint32_t index, float time);
-    void childGoTo(std::uint32_t index, float localTime);
-    void complete(std::uint32_t index);
-    void finish(std::uint32_t index);
+    LinkState linkState(TweenData& t) const;
+    void advance(std::uint32_t index, double scaled, double real);
+    void play(std::uint32_t index, double time);
+    void start(std::uint32_t index);
+    void render(std::uint32_t index, double time, int laps);
+    void apply(std::uint32_t index, float fraction);
+    void crossLaps(std::uint32_t index, double from, double to, int laps);
+    void renderSequence(std::uint32_t index, double time);
+    void renderEntry(std::uint32_t index, size_t entry, double time, double last, bool forward);
+    void childGoTo(std::uint32_t index, double sinceStart);
+    void layout(std::uint32_t index);
+    float spanOf(std::uint32_t index);
+    void finishLaps(std::uint32_t index);
     void release(std::uint32_t index);
-    float spanOf(const TweenData& t) const;
-    void compact();
+    void cleanUp();
 
     Engine& engine_;
-    std::vector<std::unique_ptr<TweenData>> slots_;
+    std::vector<std::unique_ptr<TweenData>> slots_;  // stable addresses while callbacks make tweens
     std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> running_;  // top-level tweens in creation order
-    bool haveEnded_ = false;
-    int depth_ = 0;  // > 0 while callbacks may run inside an update
+    std::vector<TweenHandle> running_;  // top-level tweens in creation order
 };
 
 }  // namespace engine
