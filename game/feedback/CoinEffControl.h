@@ -29,10 +29,6 @@ class CoinEffControl : public engine::Component {
 
   protected:
     void onUpdate() override;
-
-  private:
-    void setScreenPosition(engine::Vec3 pos);
-    engine::Vec3 screenPosition() const;
 };
 
 }  // namespace game

@@ -1,0 +1,71 @@
+#include "game/feedback/EffectManager.h"
+
+#include "engine/core/Engine.h"
+#include "game/core/ObjectPool.h"
+#include "game/feedback/ParticleBase.h"
+
+namespace game {
+
+void EffectManager::reflect(engine::TypeBuilder<EffectManager>& t) {
+    t.field("FxConfettiC_", &EffectManager::FxConfettiC_)
+        .field("FxConfettiR_", &EffectManager::FxConfettiR_)
+        .field("FxExplosion_", &EffectManager::FxExplosion_)
+        .field("FxSmokeS_", &EffectManager::FxSmokeS_);
+}
+
+void EffectManager::Init() {
+    FxList.clear();
+    FxList.reserve(static_cast<size_t>(ID::Max));
+    FxList.emplace(static_cast<int>(ID::ConfettiC), FxConfettiC_);
+    FxList.emplace(static_cast<int>(ID::ConfettiR), FxConfettiR_);
+    FxList.emplace(static_cast<int>(ID::Explosion), FxExplosion_);
+    FxList.emplace(static_cast<int>(ID::SmokeS), FxSmokeS_);
+}
+
+void EffectManager::onStart() { InitIfNeeded(); }
+
+engine::TemplateRef EffectManager::GetPrefab(ID fxId) {
+    InitIfNeeded();
+    const auto it = FxList.find(static_cast<int>(fxId));
+    return it == FxList.end() ? nullptr : it->second;
+}
+
+engine::GameObject* EffectManager::Request(ID fxId, engine::Vec3 pos, engine::Quat rot, float scl) {
+    const engine::TemplateRef prefab = GetPrefab(fxId);
+    // Identifiers without a template are requested by runner components; they play nothing.
+    if (!prefab) return nullptr;
+    engine::GameObject* fx = ObjectPool::instance()->GetPooledObject(prefab, pos, rot);
+    if (!fx) return nullptr;
+    if (scl >= 0) fx->transform().setLocalScale(engine::Vec3(scl));
+    if (auto* particles = fx->getComponent<ParticleBase>()) particles->Play();
+    return fx;
+}
+
+engine::GameObject* EffectManager::Request(ID fxId, engine::Vec3 pos, engine::Quat rot) {
+    return Request(fxId, pos, rot, -1.0f);
+}
+
+engine::GameObject* EffectManager::Request(ID fxId, engine::Vec3 pos) {
+    return Request(fxId, pos, engine::kIdentity);
+}
+
+void EffectManager::DelayRequest(ID fxId, engine::Vec3 pos, engine::Quat rot, float time) {
+    startRoutine(delayedRequest(fxId, pos, rot, time, false));
+}
+
+void EffectManager::DelayRequestRealtime(ID fxId, engine::Vec3 pos, engine::Quat rot, float time) {
+    startRoutine(delayedRequest(fxId, pos, rot, time, true));
+}
+
+engine::Routine EffectManager::delayedRequest(ID fxId, engine::Vec3 pos, engine::Quat rot, float time,
+                                              bool realtime) {
+    if (realtime)
+        co_await engine::waitRealSeconds(time);
+    else
+        co_await engine::waitSeconds(time);
+    Request(fxId, pos, rot);
+}
+
+QUIVER_REGISTER_COMPONENT(EffectManager)
+
+}  // namespace game

@@ -1,0 +1,146 @@
+#include "game/flow/GameStartControl.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/core/GameParameter.h"
+#include "game/core/SaveManager.h"
+#include "game/core/ScreenControl.h"
+#include "game/feedback/SoundManager.h"
+#include "game/flow/Fade.h"
+#include "game/stage/GameManager.h"
+
+namespace game {
+
+namespace {
+
+void setText(engine::Text* label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+void setShown(engine::GameObject* object, bool on) {
+    if (object) object->setActive(on);
+}
+
+void playClick() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->Play(SoundManager::ID::SeUiBtnClick, 0, 1);
+}
+
+}  // namespace
+
+void GameStartControl::reflect(engine::TypeBuilder<GameStartControl>& t) {
+    t.field("prefabDescription", &GameStartControl::prefabDescription)
+        .field("txtStage", &GameStartControl::txtStage)
+        .field("txtCoin", &GameStartControl::txtCoin)
+        .field("btnLvNum", &GameStartControl::btnLvNum)
+        .field("txtLvNumCost", &GameStartControl::txtLvNumCost)
+        .field("btnLvIntvl", &GameStartControl::btnLvIntvl)
+        .field("txtLvIntvlCost", &GameStartControl::txtLvIntvlCost)
+        .method("OnExit", &GameStartControl::OnExit)
+        .method("ToStageSelect", &GameStartControl::ToStageSelect)
+        .method("ToOption", &GameStartControl::ToOption)
+        .method("LevelUpArrowNum", &GameStartControl::LevelUpArrowNum)
+        .method("LevelUpArrowIntvl", &GameStartControl::LevelUpArrowIntvl)
+        .method("ToLevelUp", &GameStartControl::ToLevelUp);
+}
+
+void GameStartControl::onStart() {
+    setText(txtStage.get(), "Level " + std::to_string(GameParameter::StageId + 1));
+    coinUpdate();
+    const SaveManager* save = SaveManager::Instance();
+    if (!save) return;
+    showUpgrade(save->LvArrowNum, GameParameter::LvArrowNumMax, getLvUpNumCost(), btnLvNum.get(),
+                txtLvNumCost.get());
+    showUpgrade(save->LvArrowIntvl, GameParameter::LvArrowIntvlMax, getLvUpIntvlCost(), btnLvIntvl.get(),
+                txtLvIntvlCost.get());
+}
+
+void GameStartControl::showUpgrade(int level, int maxLevel, int cost, engine::GameObject* button,
+                                   engine::Text* costLabel) {
+    const SaveManager* save = SaveManager::Instance();
+    if (save->Coins < cost) {
+        setShown(button, false);
+        return;
+    }
+    if (level >= maxLevel) setShown(button, false);
+    setText(costLabel, std::to_string(cost));
+}
+
+void GameStartControl::onUpdate() {
+    const engine::Input& input = engine().input();
+    if (input.pointerPressed() && !ScreenControl::isUiTouch(input.pointerPosition())) OnExit();
+}
+
+void GameStartControl::OnExit() {
+    if (gameObject().isDestroying()) return;
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->IsReady = true;
+        manager->bgmStart();
+    }
+    if (prefabDescription) engine().world().instantiate(*prefabDescription);
+    engine().world().destroy(gameObject());
+}
+
+void GameStartControl::leaveFor(const char* scene) {
+    GameParameter::IsFromGameStart = true;
+    if (Fade* fade = Fade::Instance()) fade->FadeOutWithLoadScene(scene);
+}
+
+void GameStartControl::ToStageSelect() { leaveFor("StageSelect"); }
+
+void GameStartControl::ToOption() { leaveFor("Option"); }
+
+void GameStartControl::coinUpdate() {
+    const SaveManager* save = SaveManager::Instance();
+    setText(txtCoin.get(), std::to_string(save ? save->Coins : 0));
+}
+
+int GameStartControl::getLvUpNumCost() const {
+    const SaveManager* save = SaveManager::Instance();
+    return LevelUpCost(save ? save->LvArrowNum : 1);
+}
+
+int GameStartControl::getLvUpIntvlCost() const {
+    const SaveManager* save = SaveManager::Instance();
+    return LevelUpCost(save ? save->LvArrowIntvl : 1);
+}
+
+void GameStartControl::refreshUpgrade(int level, int maxLevel, int nextCost, engine::GameObject* button,
+                                      engine::Text* costLabel) {
+    const SaveManager* save = SaveManager::Instance();
+    if (level >= maxLevel || save->Coins < nextCost) {
+        setShown(button, false);
+        return;
+    }
+    setText(costLabel, std::to_string(nextCost));
+}
+
+void GameStartControl::LevelUpArrowNum() {
+    playClick();
+    SaveManager* save = SaveManager::Instance();
+    if (!save) return;
+    const int cost = getLvUpNumCost();
+    save->LvArrowNum += 1;
+    save->AddCoins(-cost);
+    save->SaveAllData();
+    coinUpdate();
+    refreshUpgrade(save->LvArrowNum, GameParameter::LvArrowNumMax, getLvUpNumCost(), btnLvNum.get(),
+                   txtLvNumCost.get());
+}
+
+void GameStartControl::LevelUpArrowIntvl() {
+    playClick();
+    SaveManager* save = SaveManager::Instance();
+    if (!save) return;
+    const int cost = getLvUpIntvlCost();
+    save->LvArrowIntvl += 1;
+    save->AddCoins(-cost);
+    save->SaveAllData();
+    coinUpdate();
+    refreshUpgrade(save->LvArrowIntvl, GameParameter::LvArrowIntvlMax, getLvUpIntvlCost(), btnLvIntvl.get(),
+                   txtLvIntvlCost.get());
+}
+
+QUIVER_REGISTER_COMPONENT(GameStartControl)
+
+}  // namespace game

@@ -1,0 +1,103 @@
+#include "game/flow/OptionControl.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "game/core/GameParameter.h"
+#include "game/core/SaveManager.h"
+#include "game/flow/Fade.h"
+#include "game/flow/SceneFlow.h"
+
+namespace game {
+
+namespace {
+
+engine::AudioMixer& mixer() { return engine::Engine::current().service<engine::AudioSystem>().mixer(); }
+
+float mixerLevel(const char* parameter) {
+    float level = 0;
+    mixer().getFloat(parameter, level);
+    return level;
+}
+
+}  // namespace
+
+void OptionControl::reflect(engine::TypeBuilder<OptionControl>& t) {
+    t.field("sliderBgm", &OptionControl::sliderBgm)
+        .field("sliderSe", &OptionControl::sliderSe)
+        .field("sliderArwNum", &OptionControl::sliderArwNum)
+        .field("sliderArwInt", &OptionControl::sliderArwInt)
+        .field("tglStick", &OptionControl::tglStick)
+        .field("bgmVol", &OptionControl::bgmVol)
+        .field("seVol", &OptionControl::seVol)
+        .field("arwNum", &OptionControl::arwNum)
+        .field("arwInt", &OptionControl::arwInt)
+        .method("ExitOption", &OptionControl::ExitOption)
+        .method("bgmChange", &OptionControl::bgmChange)
+        .method("seChange", &OptionControl::seChange)
+        .method("arwNumChange", &OptionControl::arwNumChange)
+        .method("arwIntChange", &OptionControl::arwIntChange);
+}
+
+void OptionControl::onStart() {
+    if (Fade* fade = Fade::Instance()) fade->FadeIn();
+    load();
+    if (engine::Slider* slider = sliderArwNum.get())
+        slider->addListener(this, [this](float value) { arwNumChange(value); });
+    if (engine::Slider* slider = sliderArwInt.get())
+        slider->addListener(this, [this](float value) { arwIntChange(value); });
+}
+
+void OptionControl::show(const engine::Ref<engine::Slider>& slider, float& level) {
+    engine::Slider* s = slider.get();
+    if (!s) return;
+    s->setValueWithoutNotify(level);
+    level = s->value();
+}
+
+void OptionControl::load() {
+    // The sliders show what the mixer plays now; showing them must not feed back into it.
+    bgmVol = mixerLevel("BgmVol");
+    seVol = mixerLevel("SeVol");
+    show(sliderBgm, bgmVol);
+    show(sliderSe, seVol);
+    const SaveManager* saved = SaveManager::Instance();
+    arwNum = saved ? saved->LvArrowNum : 1;
+    arwInt = saved ? saved->LvArrowIntvl : 1;
+    if (engine::Slider* slider = sliderArwNum.get())
+        slider->setValueWithoutNotify(static_cast<float>(arwNum));
+    if (engine::Slider* slider = sliderArwInt.get())
+        slider->setValueWithoutNotify(static_cast<float>(arwInt));
+}
+
+void OptionControl::bgmChange(float value) {
+    bgmVol = value;
+    mixer().setFloat("BgmVol", value > BgmSilenceFrom ? value : engine::AudioMixer::kSilentDb);
+}
+
+void OptionControl::seChange(float value) {
+    seVol = value;
+    mixer().setFloat("SeVol", value);
+}
+
+void OptionControl::arwNumChange(float value) { arwNum = static_cast<int>(value); }
+
+void OptionControl::arwIntChange(float value) { arwInt = static_cast<int>(value); }
+
+void OptionControl::save() {
+    SaveManager* saved = SaveManager::Instance();
+    if (!saved) return;
+    saved->LvArrowNum = arwNum;
+    saved->LvArrowIntvl = arwInt;
+    saved->SaveAllData();
+}
+
+void OptionControl::ExitOption() {
+    save();
+    const int stageId = GameParameter::StageId;
+    SceneFlow::FadeTo(stageId == -1 ? std::string("StageSelect") : SceneFlow::StageScene(stageId));
+}
+
+QUIVER_REGISTER_COMPONENT(OptionControl)
+
+}  // namespace game

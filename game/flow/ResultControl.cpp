@@ -1,0 +1,98 @@
+#include "game/flow/ResultControl.h"
+
+#include <string>
+
+#include "game/core/GameParameter.h"
+#include "game/flow/SceneFlow.h"
+
+namespace game {
+
+namespace {
+
+void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (engine::Text* l = label.get()) l->text = text;
+}
+
+void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* o = object.get()) o->setActive(on);
+}
+
+}  // namespace
+
+void ResultControl::reflect(engine::TypeBuilder<ResultControl>& t) {
+    t.field("txtStage", &ResultControl::txtStage)
+        .field("txtRate", &ResultControl::txtRate)
+        .field("txtCoin", &ResultControl::txtCoin)
+        .field("txtCoinTotal", &ResultControl::txtCoinTotal)
+        .field("txtComplete", &ResultControl::txtComplete)
+        .field("imgCoin", &ResultControl::imgCoin)
+        .field("txtLose", &ResultControl::txtLose)
+        .field("txtFail", &ResultControl::txtFail)
+        .field("btnNext", &ResultControl::btnNext)
+        .field("btnRetry", &ResultControl::btnRetry)
+        .field("imgLine", &ResultControl::imgLine)
+        .field("rate", &ResultControl::rate)
+        .field("isClear", &ResultControl::isClear)
+        .field("isNextDone", &ResultControl::isNextDone)
+        .method("SetRate", &ResultControl::SetRate)
+        .method("Retry", &ResultControl::Retry)
+        .method("Next", &ResultControl::Next)
+        .method("StageSelect", &ResultControl::StageSelect);
+}
+
+void ResultControl::SetRate(int mulRate) {
+    rate = mulRate;
+    isClear = true;
+}
+
+void ResultControl::onStart() {
+    if (isClear)
+        showCleared();
+    else
+        showFailed();
+}
+
+void ResultControl::showCleared() {
+    const int reward = GameParameter::StgClearCoin;
+    setText(txtStage, "Level " + std::to_string(GameParameter::StageId + 1));
+    setText(txtRate, "x " + std::to_string(rate));
+    setText(txtCoin, std::to_string(reward));
+    setText(txtCoinTotal, std::to_string(reward * rate));
+    setShown(imgCoin, true);
+}
+
+void ResultControl::showFailed() {
+    setText(txtRate, "");
+    setText(txtCoin, "");
+    setText(txtCoinTotal, "");
+    setText(txtStage, "");
+    setShown(imgCoin, false);
+    setShown(imgLine, false);
+    setShown(txtComplete, false);
+    setShown(txtLose, false);
+    setShown(txtFail, true);
+}
+
+void ResultControl::Retry() {
+    SceneFlow::FadeTo(SceneFlow::ActiveScene());
+    SceneFlow::PlayClick();
+}
+
+void ResultControl::Next() {
+    // A second tap while the fade runs restarts it but must not skip a level.
+    if (!isNextDone) {
+        GameParameter::StageId += 1;
+        isNextDone = true;
+    }
+    SceneFlow::FadeTo(SceneFlow::StageScene(GameParameter::StageId));
+    SceneFlow::PlayClick();
+}
+
+void ResultControl::StageSelect() {
+    SceneFlow::FadeTo("StageSelect");
+    SceneFlow::PlayClick();
+}
+
+QUIVER_REGISTER_COMPONENT(ResultControl)
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "game/flow/SceneFlow.h"
+
+#include "engine/core/Engine.h"
+#include "game/core/StageData.h"
+#include "game/feedback/SoundManager.h"
+#include "game/flow/Fade.h"
+
+namespace game::SceneFlow {
+
+void FadeTo(std::string scene) {
+    if (Fade* fade = Fade::Instance()) fade->FadeOutWithLoadScene(std::move(scene));
+}
+
+std::string StageScene(int stageId) { return StageData::GetStageInfo(stageId).stgName; }
+
+std::string ActiveScene() { return engine::Engine::current().world().activeSceneName(); }
+
+void PlayClick() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->Play(SoundManager::ID::SeUiBtnClick, 0, 1);
+}
+
+}  // namespace game::SceneFlow

@@ -1,0 +1,18 @@
+#pragma once
+/// Small helpers shared by the menu screens: scene changes through the fade and
+/// the UI click, both skipped when their manager is not loaded.
+
+#include <string>
+
+namespace game::SceneFlow {
+
+/// Starts the fade-out to `scene` (nothing without a fade).
+void FadeTo(std::string scene);
+/// The stage scene of level `stageId` (levels past the table map back into it).
+std::string StageScene(int stageId);
+/// The scene that is active now (for retries).
+std::string ActiveScene();
+/// The UI click: flat, no delay, full volume.
+void PlayClick();
+
+}  // namespace game::SceneFlow

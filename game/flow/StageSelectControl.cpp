@@ -1,0 +1,59 @@
+#include "game/flow/StageSelectControl.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/core/GameParameter.h"
+#include "game/core/SaveManager.h"
+#include "game/core/StageData.h"
+#include "game/flow/Fade.h"
+#include "game/flow/SceneFlow.h"
+#include "game/flow/StageBtnControl.h"
+
+namespace game {
+
+void StageSelectControl::reflect(engine::TypeBuilder<StageSelectControl>& t) {
+    t.field("prefabStgBtn", &StageSelectControl::prefabStgBtn)
+        .field("stgBtnRoot", &StageSelectControl::stgBtnRoot)
+        .field("btnExit", &StageSelectControl::btnExit)
+        .field("txtCoin", &StageSelectControl::txtCoin)
+        .field("scrRect", &StageSelectControl::scrRect)
+        .field("newestStg", &StageSelectControl::newestStg)
+        .method("OnStageBtn", &StageSelectControl::OnStageBtn)
+        .method("OnExitBtn", &StageSelectControl::OnExitBtn);
+}
+
+int StageSelectControl::ButtonCount() {
+    return TableRepeats * static_cast<int>(StageData::StageInfos.size());
+}
+
+void StageSelectControl::onStart() {
+    if (Fade* fade = Fade::Instance()) fade->FadeIn();
+    newestStg = 0;
+    buildGrid();
+    const SaveManager* save = SaveManager::Instance();
+    if (engine::Text* label = txtCoin.get()) label->text = std::to_string(save ? save->Coins : 0);
+}
+
+void StageSelectControl::buildGrid() {
+    if (!prefabStgBtn) return;
+    engine::World& world = engine().world();
+    for (int no = 0; no < ButtonCount(); ++no) {
+        engine::GameObject& button = world.instantiate(*prefabStgBtn, std::nullopt, stgBtnRoot.get());
+        if (auto* control = button.getComponent<StageBtnControl>()) control->SetUp(no, true, false, this);
+    }
+}
+
+void StageSelectControl::OnStageBtn(int id) {
+    GameParameter::StageId = id;
+    SceneFlow::FadeTo(SceneFlow::StageScene(id));
+}
+
+void StageSelectControl::OnExitBtn() {
+    const int id = GameParameter::StageId == -1 ? newestStg : GameParameter::StageId;
+    SceneFlow::FadeTo(SceneFlow::StageScene(id));
+}
+
+QUIVER_REGISTER_COMPONENT(StageSelectControl)
+
+}  // namespace game
