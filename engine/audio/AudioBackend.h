@@ -10,7 +10,8 @@ namespace engine {
 
 /// The per-frame output settings of one voice.
 struct VoiceSettings {
-    float gain = 1;   // linear, volume x group x distance, in [0, 1]
+    float gain =
+        1;  // linear: volume x group level x distance fall-off (above 1 only for mixer levels over 0 dB)
     float pitch = 1;  // playback rate
     bool loop = false;
     /// Direction of the sound in listener space (x right, y up, z ahead), unit

@@ -5,8 +5,8 @@
 /// Timing runs on real (unscaled) frame time, so sounds and their delays go on
 /// while the game's time scale is 0, and behave the same with or without an
 /// audio device. The clock advances at the start of each frame (before any
-/// onUpdate), by that frame's real time; a source started during a frame begins
-/// to advance in the next one.
+/// onUpdate) by the real time since it last advanced, or since the source was
+/// started or resumed if that happened later.
 ///
 /// Fields (data and trace): clip, volume [0, 1], pitch (clamped to [0.05, 4]),
 /// spatialBlend (0 flat, 1 fully positioned), loop, playOnAwake (plays when the
@@ -18,8 +18,6 @@
 ///
 /// Disabling the source or deactivating its object stops it. Changing `clip`
 /// takes effect at the next play; the other fields apply every frame.
-
-#include <cstdint>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -74,8 +72,8 @@ class AudioSource : public Component {
   private:
     friend class AudioSystem;
 
-    /// Called by AudioSystem at the start of each frame with the real frame time.
-    void advance(double realSeconds, std::int64_t frame);
+    /// Called by AudioSystem at the start of each frame with the engine's real time.
+    void advance(double realNow);
     void startOutput();
     void stopOutput();
     void startPlayback(float delaySeconds);
@@ -88,8 +86,8 @@ class AudioSource : public Component {
     AudioSystem* system_ = nullptr;  // set while registered (enabled and active)
     AudioPlayback playback_;
     AudioClipRef playingClip_;
-    std::int64_t startedFrame_ = -1;
-    int voice_ = -1;  // backend voice, -1 when none
+    double clockTime_ = 0;  // engine real time the clock last caught up with
+    int voice_ = -1;        // backend voice, -1 when none
 };
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 /// and a device opens; otherwise a silent backend. Both behave the same for the
 /// game: every source's clock runs on real frame time (see AudioSource).
 ///
-/// Each frame: at frameStart every active source's clock advances by the real
-/// frame time (delayed starts begin, finished clips stop); at afterLateUpdate,
+/// Each frame: at frameStart every active source's clock catches up with the
+/// engine's real time (delayed starts begin, finished clips stop); at afterLateUpdate,
 /// after cameras have moved, the listener pose and every voice's gain, pitch and
 /// direction are sent to the output.
 ///

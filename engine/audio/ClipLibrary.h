@@ -6,7 +6,7 @@
 ///            "SeImpact" "SeImpactNpc" "SeExplosion" "SeUiBtnClick" "SeUiBtnCancel"
 ///            "SeUiBtnError"                       (mono, 44.1 kHz, under 1.5 s)
 ///   music    "bgm_stage1" "bgm_stage2" "bgm_stage3" (stereo, 44.1 kHz, seamless
-///            loops of 8 bars, 13-17 s)
+///            loops of 8 bars, 13-18 s)
 ///
 /// Clips added with `add` are found before built-ins of the same name.
 

@@ -6,6 +6,8 @@
 /// played, uploaded on first use and kept until the backend closes. The context
 /// is made current on open; everything runs on the main thread.
 
+#include <AL/alc.h>
+
 #include <memory>
 #include <span>
 #include <string>
@@ -13,9 +15,6 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
-
-typedef struct ALCdevice ALCdevice;
-typedef struct ALCcontext ALCcontext;
 
 namespace engine {
 

@@ -21,7 +21,9 @@ class Synth {
     enum class Wave { Sine, Triangle, Square, Saw, Noise };
     enum class Filter { None, LowPass, BandPass, HighPass };
 
-    /// Attack and decay in seconds, sustain as a level, release after the note's duration.
+    /// Linear attack to full level, then an exponential fall towards `sustain`
+    /// with time constant `decay` (seconds), held to the note's end, then a
+    /// linear release to silence.
     struct Envelope {
         float attack = 0.005f;
         float decay = 0.1f;
@@ -57,14 +59,21 @@ class Synth {
 
     /// Scales the whole buffer so its peak is `peak`.
     void normalize(float peak);
+    /// Soft saturation (tanh) of the whole buffer: rounds off rare peaks so the
+    /// mix can be louder without clipping. 0 leaves the buffer as it is.
+    void saturate(float drive);
     AudioClipRef finish(std::string name, float peak);
 
     float seconds() const { return seconds_; }
     const std::vector<float>& samples() const { return samples_; }
 
   private:
+    struct PanGains {
+        float left, right;
+    };
+    static PanGains panGains(float pan);
     float nextNoise();
-    void mix(size_t frame, float value, float pan);
+    void mix(size_t frame, float value, const PanGains& pan);
 
     float seconds_;
     int channels_;
