@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioSystem.h"
@@ -177,4 +178,22 @@ TEST_F(AudioSourceTimingTest, ASourceStartedDuringAFrameCountsFromThatMoment) {
     EXPECT_EQ(s.time(), 0);
     engine.frame(0.1f);
     EXPECT_NEAR(s.time(), 0.1f, 1e-5f);
+}
+
+TEST(AudioDeviceTimingTest, ARealOutputKeepsTheSameTiming) {
+    setenv("ALSOFT_DRIVERS", "null", 0);  // a device that opens without a sound card
+    EngineConfig config;
+    config.headless = false;
+    Engine engine(config);
+    AudioSystem& audio = engine.service<AudioSystem>();
+    if (!audio.audible()) GTEST_SKIP() << "no OpenAL device could be opened";
+    AudioSource& s = addSource(engine, audio.clip("SeGetCoin"));
+    s.spatialBlend = 0.75f;
+    s.playDelayed(0.2f);
+    for (int i = 0; i < 12; ++i) engine.frame(1.0f / 60);
+    EXPECT_EQ(s.playbackState(), State::Playing);
+    for (int i = 0; i < 41; ++i) engine.frame(1.0f / 60);
+    EXPECT_TRUE(s.isPlaying());
+    engine.frame(1.0f / 60);
+    EXPECT_FALSE(s.isPlaying()) << "0.2 s delay + 0.7 s clip = 54 frames";
 }

@@ -7,10 +7,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <regex>
 
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/MusicTracks.h"
@@ -30,11 +30,13 @@ std::string run(const std::string& command) {
     return out;
 }
 
-/// A number from `sox FILE -n stat` output, like "RMS     amplitude:     0.123".
+/// A number from `sox FILE -n stat` output, whose lines read like
+/// "RMS     amplitude:     0.123"; `label` is the line's start.
 double statValue(const std::string& stat, const std::string& label) {
-    std::smatch m;
-    if (!std::regex_search(stat, m, std::regex(label + R"(:\s+(-?[0-9.]+))"))) return NAN;
-    return std::stod(m[1]);
+    const size_t line = stat.find(label);
+    if (line == std::string::npos) return NAN;
+    const size_t colon = stat.find(':', line);
+    return colon == std::string::npos ? NAN : std::strtod(stat.c_str() + colon + 1, nullptr);
 }
 
 bool haveSox() { return run("command -v sox").find("sox") != std::string::npos; }
@@ -98,7 +100,7 @@ TEST(SynthesizedClipsTest, EveryClipHasItsLengthIsAudibleAndDoesNotClip) {
 
         EXPECT_NEAR(std::stod(run("sox --i -D '" + file + "'")), expected.seconds, 0.001);
         const std::string stat = run("sox '" + file + "' -n stat");
-        const double rms = statValue(stat, "RMS +amplitude");
+        const double rms = statValue(stat, "RMS     amplitude");
         const double peak =
             std::max(statValue(stat, "Maximum amplitude"), -statValue(stat, "Minimum amplitude"));
         EXPECT_GT(rms, expected.minRms) << stat;
