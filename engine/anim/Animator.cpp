@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MethodBinding.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -343,8 +344,32 @@ void Animator::warnOnce(int id, std::string_view what) const {
 
 // ---- lifecycle ----
 
-void Animator::onEnable() { engine().service<AnimationSystem>().add(*this); }
+void Animator::onEnable() {
+    engine().service<AnimationSystem>().add(*this);
+    if (!freedBodies_.empty()) setBodiesFree(false);
+}
 
-void Animator::onDisable() { engine().service<AnimationSystem>().remove(*this); }
+void Animator::onDisable() {
+    engine().service<AnimationSystem>().remove(*this);
+    // Only an explicit disable lets the body go limp; deactivation or destruction leaves the bodies alone.
+    if (!enabled()) setBodiesFree(true);
+}
+
+void Animator::setBodiesFree(bool free) {
+    if (!free) {
+        for (const Ref<Rigidbody>& body : freedBodies_) {
+            if (Rigidbody* b = body.get()) b->setKinematic(true);
+        }
+        freedBodies_.clear();
+        return;
+    }
+    std::vector<Rigidbody*> bodies;
+    gameObject().getComponentsInChildren<Rigidbody>(bodies, true);
+    for (Rigidbody* b : bodies) {
+        if (!b->isKinematic()) continue;
+        b->setKinematic(false);
+        freedBodies_.emplace_back(b);
+    }
+}
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -234,6 +235,36 @@ TEST_F(AnimatorTest, DisabledAnimatorFreezesItsPoseAndCallsNothing) {
     animator.setEnabled(true);
     run(0.2f);
     EXPECT_EQ(probe.calls.size(), 1u);
+}
+
+TEST_F(AnimatorTest, DisablingFreesTheBonesKinematicBodiesAndEnablingRestoresThem) {
+    Rigidbody& hips = bone("Hips").gameObject().addComponent<Rigidbody>();
+    Rigidbody& leg = bone("Hips/LegL").gameObject().addComponent<Rigidbody>();
+    Rigidbody& loose = bone("Hips/Spine/Head").gameObject().addComponent<Rigidbody>();
+    hips.setKinematic(true);
+    leg.setKinematic(true);
+    animator.play("Walk");
+    run(0.1f);
+    animator.setEnabled(false);
+    EXPECT_FALSE(hips.isKinematic());
+    EXPECT_FALSE(leg.isKinematic());
+    EXPECT_FALSE(loose.isKinematic());
+    // The body falls under gravity once free.
+    const float before = bone("Hips").position().y;
+    run(0.5f);
+    EXPECT_LT(bone("Hips").position().y, before - 0.1f);
+    animator.setEnabled(true);
+    EXPECT_TRUE(hips.isKinematic());
+    EXPECT_TRUE(leg.isKinematic());
+    EXPECT_FALSE(loose.isKinematic());  // it was free before
+}
+
+TEST_F(AnimatorTest, DeactivatingTheObjectLeavesTheBodiesKinematic) {
+    Rigidbody& hips = bone("Hips").gameObject().addComponent<Rigidbody>();
+    hips.setKinematic(true);
+    root.setActive(false);
+    root.setActive(true);
+    EXPECT_TRUE(hips.isKinematic());
 }
 
 TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceAndIgnored) {
