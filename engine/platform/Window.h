@@ -80,6 +80,8 @@ class Window : public Service {
     PixelRect gameViewport() const;
     /// Whether the context is OpenGL ES (shaders choose their version line by it).
     bool isGles() const { return gles_; }
+    /// Lives exactly as long as the GL context: GPU objects are deleted only while it does.
+    std::weak_ptr<const char> contextToken() const { return contextToken_; }
 
   private:
     struct Impl;
@@ -91,6 +93,7 @@ class Window : public Service {
     bool quit_ = false;
     bool escape_ = false;
     bool gles_ = false;
+    std::shared_ptr<const char> contextToken_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,9 @@ enum class TextAlignment {
     LowerCenter,
     LowerRight,
 };
+
+/// Names of the alignments for data fields ("UpperLeft" ... "LowerRight").
+const std::vector<std::pair<std::string, int>>& textAlignmentNames();
 
 /// One glyph quad: corners in layout units, atlas texture coordinates (v up).
 struct GlyphQuad {

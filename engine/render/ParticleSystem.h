@@ -128,7 +128,6 @@ class ParticleSystem : public Component {
     std::uint64_t rng_ = 0;
     float cycleTime_ = 0;
     float emitDebt_ = 0;
-    int nextBurst_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
 };

@@ -22,6 +22,9 @@ Mat4 perspective(float fovY, float aspect, float nearClip, float farClip);
 /// Orthographic projection to GL clip space of a box centred on the view axis.
 Mat4 orthographic(float halfWidth, float halfHeight, float nearClip, float farClip);
 
+/// Screen pixels (origin lower left, `width` x `height`) to GL clip space, for overlays.
+Mat4 screenPixels(float width, float height);
+
 /// Clip space to screen pixels (origin lower left); z stays the NDC depth.
 Vec3 clipToScreen(Vec4 clip, float width, float height);
 /// Screen pixels (origin lower left) to normalised device x, y in [-1, 1].

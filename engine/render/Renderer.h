@@ -38,6 +38,9 @@ class TextMesh;
 class Light;
 class SceneEnvironment;
 class GlDevice;
+class FrameBuilder;
+class Window;
+struct FrameLighting;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -105,10 +108,15 @@ class Renderer : public Service {
         // Order-keeping: the first registered camera or light wins, as in creation order.
         std::erase(v, item);
     }
-    bool ensureDevice();
+    bool ensureDevice(Window& window);
+    void drawWorld(Camera& camera, FrameLighting& lighting);
+    void drawOverlays(int width, int height);
 
     Engine& engine_;
     std::unique_ptr<GlDevice> device_;
+    std::unique_ptr<FrameBuilder> frame_;
+    std::unique_ptr<SpriteBatch> overlayBatch_;
+    std::vector<OverlayPass*> overlayScratch_;
     bool deviceFailed_ = false;
     RenderStats stats_;
     std::vector<Camera*> cameras_;

@@ -29,7 +29,20 @@ class SceneEnvironment : public Component {
   public:
     static void reflect(TypeBuilder<SceneEnvironment>& t);
 
-    EnvironmentSettings settings;
+    Color skyTopColor = EnvironmentSettings{}.skyTopColor;
+    Color skyHorizonColor = EnvironmentSettings{}.skyHorizonColor;
+    Color groundColor = EnvironmentSettings{}.groundColor;
+    Color ambientSkyColor = EnvironmentSettings{}.ambientSkyColor;
+    Color ambientGroundColor = EnvironmentSettings{}.ambientGroundColor;
+    bool fog = EnvironmentSettings{}.fog;
+    Color fogColor = EnvironmentSettings{}.fogColor;
+    float fogStart = EnvironmentSettings{}.fogStart;
+    float fogEnd = EnvironmentSettings{}.fogEnd;
+
+    EnvironmentSettings settings() const {
+        return {skyTopColor, skyHorizonColor, groundColor, ambientSkyColor, ambientGroundColor,
+                fog,         fogColor,        fogStart,    fogEnd};
+    }
 
   protected:
     void onEnable() override;

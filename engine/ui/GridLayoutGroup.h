@@ -17,7 +17,7 @@ class GridLayoutGroup : public Component {
 
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
-    Vec4 padding{0, 0, 0, 0};  ///< left, right, top, bottom
+    float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     int columns = 0;
     bool fitContentHeight = true;
 

@@ -43,6 +43,8 @@ class RectTransform : public Component {
     /// Sets `anchoredPosition` and moves the Transform at once.
     void setAnchoredPosition(Vec2 position);
 
+    /// Makes this the full-size rectangle of a canvas of `size` (the canvas places its own transform).
+    void fitAsRoot(Vec2 size);
     /// Lays this element out in a parent rectangle of `parentSize` with `parentPivot`
     /// (called by the UI system, parents first).
     void layout(Vec2 parentSize, Vec2 parentPivot);

@@ -36,8 +36,11 @@ class ScrollRect : public Component, public PointerHandler {
     void tick(float seconds);
 
   private:
-    Vec2 clampOffset(Vec2 anchored) const;
-    Vec2 scrollRange() const;
+    /// The content's and the viewport's rectangles in the viewport's local units.
+    bool bounds(Vec2& contentMin, Vec2& contentMax, Vec2& viewMin, Vec2& viewMax) const;
+    /// How far the content must move to leave no gap (zero when it leaves none).
+    Vec2 overshoot() const;
+    void moveContent(Vec2 delta);
     Vec2 lastPointer_{0};
     Vec2 velocity_{0};
     bool dragging_ = false;

@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Service.h"
+#include "engine/render/Font.h"
 #include "engine/render/SpriteBatch.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ class UiSystem : public Service, public OverlayPass {
     /// The raycast-target graphics under a screen point, topmost first.
     void raycast(Vec2 screen, std::vector<Graphic*>& out);
     /// Lays out every canvas for the current screen size.
-    void layout();
+    void layout() { layoutAll(false); }
 
     // ---- called by Canvas ----
     void add(Canvas* c);
@@ -53,19 +54,25 @@ class UiSystem : public Service, public OverlayPass {
         bool raycastable;
         int clip;  ///< index into clips_, -1 none
     };
+    void layoutAll(bool advance);
+    void layoutNode(GameObject& object, Vec2 parentSize, Vec2 parentPivot, bool advance);
     void collect();
     void collectNode(GameObject& object, float alpha, bool raycasts, int clip);
-    void layoutNode(GameObject& object, Vec2 parentSize, Vec2 parentPivot);
+    void drawImage(SpriteBatch& batch, const Item& item);
+    void drawText(SpriteBatch& batch, const Item& item);
     void handlePointer();
-    PointerHandler* findHandler(GameObject& from, Vec2 screen, Component*& owner);
-    Component* findScrollAbove(GameObject& from);
+    void press(Vec2 screen);
+    void drag(Vec2 screen);
+    void release(Vec2 screen);
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;
     std::vector<Item> items_;
     std::vector<PixelRect> clips_;
     std::vector<Graphic*> hits_;
-    std::vector<Vec2> glyphScratch_;
+    std::vector<Canvas*> sorted_;
+    std::vector<Graphic*> graphicScratch_;
+    std::vector<GlyphQuad> glyphs_;
     Ref<Component> pressed_;
     Ref<Component> scroll_;
     PointerHandler* pressedHandler_ = nullptr;

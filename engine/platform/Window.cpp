@@ -1,0 +1,161 @@
+#include "engine/platform/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool fullscreen = false;
+};
+
+namespace {
+
+// Desktop GL 3.3 core first; GLES 3.0 where only that exists (the same shaders compile for both).
+bool createContext(SDL_Window* window, SDL_GLContext& context, bool& gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    context = SDL_GL_CreateContext(window);
+    gles = false;
+    if (context) return true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    context = SDL_GL_CreateContext(window);
+    gles = true;
+    return context != nullptr;
+}
+
+}  // namespace
+
+Window::Window(const WindowOptions& options)
+    : options_(options),
+      impl_(std::make_unique<Impl>()),
+      gameW_(options.gameWidth),
+      gameH_(options.gameHeight) {}
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+    if (options.gameWidth < 1 || options.gameHeight < 1) {
+        error = "window: game size must be positive";
+        return nullptr;
+    }
+    if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("window: cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window(options));
+    // The game image has its own depth buffer and multisampling; the window only receives it.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    PixelRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.gameWidth, options.gameHeight};
+    SDL_DisplayMode desktop;
+    if (!options.offscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        const PixelRect fit = fitWindowToDesktop(desktop.w, desktop.h, options.gameWidth, options.gameHeight);
+        place.width = fit.width;
+        place.height = fit.height;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.offscreen || options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    w->impl_->window =
+        SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
+    if (!w->impl_->window) {
+        error = std::string("window: cannot create the window: ") + SDL_GetError();
+        return nullptr;  // the destructor closes the video system
+    }
+    if (!createContext(w->impl_->window, w->impl_->context, w->gles_)) {
+        error =
+            std::string("window: cannot create an OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+    if (!options.offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    w->contextToken_ = std::make_shared<const char>(0);
+    return w;
+}
+
+Window::~Window() {
+    contextToken_.reset();
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::pollEvents(Input& input) {
+    SDL_Event e;
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(impl_->window, &winW, &winH);
+    auto toGame = [&](int x, int y) {
+        return windowToGame(Vec2(static_cast<float>(x), static_cast<float>(y)), winW, winH, gameW_, gameH_);
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    SDL_GetWindowSize(impl_->window, &winW, &winH);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+                if (e.key.keysym.sym == SDLK_ESCAPE) escape_ = true;
+                break;
+            // Touch arrives as mouse events too (SDL's default), so only the mouse is read.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input.push(Input::EventType::Down, toGame(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input.push(Input::EventType::Up, toGame(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                input.push(Input::EventType::Move, toGame(e.motion.x, e.motion.y));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool Window::takeEscape() {
+    const bool pressed = escape_;
+    escape_ = false;
+    return pressed;
+}
+
+void Window::present() {
+    if (!options_.offscreen) SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::toggleFullscreen() {
+    if (options_.offscreen) return;
+    impl_->fullscreen = !impl_->fullscreen;
+    SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::setGameSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    gameW_ = width;
+    gameH_ = height;
+}
+
+void Window::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(impl_->window, &width, &height);
+}
+
+PixelRect Window::gameViewport() const {
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    return letterbox(w, h, gameW_, gameH_);
+}
+
+}  // namespace engine

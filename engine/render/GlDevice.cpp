@@ -1,0 +1,523 @@
+#include "engine/render/GlDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/render/Font.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/IconAtlas.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Projection.h"
+
+namespace engine {
+
+namespace {
+
+std::string compileError(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, log.data());
+    return log;
+}
+
+GLuint compile(GLenum stage, const char* body, bool gles, std::string& error) {
+    // One source for desktop GL and WebGL 2 / GLES: only the header differs.
+    const char* header =
+        gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const char* parts[2] = {header, body};
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                " shader: " + compileError(shader, false);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vs, const char* fs, bool gles, std::string& error) {
+    const GLuint v = compile(GL_VERTEX_SHADER, vs, gles, error);
+    if (!v) return 0;
+    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "shader link: " + compileError(program, true);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLint loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+void setMat4(GLuint p, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(loc(p, name), 1, GL_FALSE, &m[0][0]);
+}
+void setVec3(GLuint p, const char* name, Vec3 v) { glUniform3f(loc(p, name), v.x, v.y, v.z); }
+Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
+
+GLuint makeTexture(GLenum internal, GLenum format, int w, int h, const void* data, bool mipmaps) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, data);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return tex;
+}
+
+void setCulling(bool doubleSided) {
+    if (doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<GlDevice> GlDevice::create(bool gles, int msaaSamples, std::weak_ptr<const char> context,
+                                           std::string& error) {
+    std::unique_ptr<GlDevice> d(new GlDevice());
+    d->context_ = std::move(context);
+    if (!d->init(gles, msaaSamples, error)) return nullptr;
+    return d;
+}
+
+bool GlDevice::init(bool gles, int msaaSamples, std::string& error) {
+    meshProgram_ = link(glsl::kMeshVertex, glsl::kMeshFragment, gles, error);
+    if (meshProgram_) shadowProgram_ = link(glsl::kShadowVertex, glsl::kShadowFragment, gles, error);
+    if (shadowProgram_) skyProgram_ = link(glsl::kSkyVertex, glsl::kSkyFragment, gles, error);
+    if (skyProgram_) spriteProgram_ = link(glsl::kSpriteVertex, glsl::kSpriteFragment, gles, error);
+    if (!spriteProgram_) return false;
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
+    glFrontFace(projection::kFrontFacesClockwise ? GL_CW : GL_CCW);
+
+    glGenBuffers(1, &instanceVbo_);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const MeshData data = buildMesh(static_cast<MeshKind>(k));
+        MeshBuffers& m = meshes_[static_cast<size_t>(k)];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        for (GLuint a = 2; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        m.indexCount = static_cast<int>(data.indices.size());
+        m.doubleSided = data.doubleSided;
+    }
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &spriteVao_);
+    glBindVertexArray(spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glGenBuffers(1, &spriteIbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+    const GLsizei stride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color2)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, params)));
+    glBindVertexArray(0);
+
+    const Font& font = Font::get();
+    if (font.loaded()) {
+        fontTexture_ =
+            makeTexture(GL_R8, GL_RED, font.atlasWidth(), font.atlasHeight(), font.atlas().data(), true);
+    } else {
+        const std::uint8_t blank = 0;
+        fontTexture_ = makeTexture(GL_R8, GL_RED, 1, 1, &blank, false);
+    }
+    const IconAtlas& icons = IconAtlas::get();
+    iconTexture_ = makeTexture(GL_RGBA8, GL_RGBA, icons.width(), icons.height(), icons.pixels().data(), true);
+
+    glUseProgram(spriteProgram_);
+    glUniform1i(loc(spriteProgram_, "uFont"), 1);
+    glUniform1i(loc(spriteProgram_, "uIcons"), 2);
+    glUseProgram(meshProgram_);
+    glUniform1i(loc(meshProgram_, "uShadowMap"), 3);
+    glUseProgram(0);
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+GlDevice::~GlDevice() {
+    // The window may already be gone (services end in any order); its context took everything with it.
+    if (context_.expired()) return;
+    freeTargets();
+    for (MeshBuffers& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    const GLuint buffers[] = {instanceVbo_, spriteVbo_, spriteIbo_};
+    glDeleteBuffers(3, buffers);
+    const GLuint vaos[] = {spriteVao_, emptyVao_};
+    glDeleteVertexArrays(2, vaos);
+    const GLuint textures[] = {fontTexture_, iconTexture_, shadowDepth_};
+    glDeleteTextures(3, textures);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    for (GLuint p : {meshProgram_, shadowProgram_, skyProgram_, spriteProgram_}) glDeleteProgram(p);
+}
+
+void GlDevice::freeTargets() {
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
+    glDeleteTextures(1, &resolveColor_);
+    msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveColor_ = 0;
+}
+
+void GlDevice::makeTargets(int width, int height) {
+    freeTargets();
+    width_ = width;
+    height_ = height;
+    glGenRenderbuffers(1, &msaaColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &msaaFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+
+    glGenTextures(1, &resolveColor_);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+}
+
+void GlDevice::beginFrame(int width, int height) {
+    drawCalls_ = 0;
+    if (width != width_ || height != height_ || !msaaFbo_) makeTargets(width, height);
+}
+
+void GlDevice::beginShadowPass(int size) {
+    if (size != shadowSize_) {
+        glDeleteTextures(1, &shadowDepth_);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowSize_ = size;
+        glGenTextures(1, &shadowDepth_);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::bindInstances(int first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = sizeof(MeshInstance);
+    const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(
+            2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+    }
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, color2)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, uvScaleOffset)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, params)));
+}
+
+namespace {
+
+void uploadInstances(GLuint vbo, size_t& capacity, const std::vector<MeshInstance>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const size_t bytes = instances.size() * sizeof(MeshInstance);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+}  // namespace
+
+void GlDevice::drawShadowCasters(const std::vector<MeshInstance>& instances,
+                                 const std::vector<InstanceRun>& runs, const Mat4& lightViewProj) {
+    if (runs.empty()) return;
+    uploadInstances(instanceVbo_, instanceCapacity_, instances);
+    glUseProgram(shadowProgram_);
+    setMat4(shadowProgram_, "uViewProj", lightViewProj);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const InstanceRun& run : runs) {
+        const MeshBuffers& m = meshes_[static_cast<size_t>(run.mesh)];
+        setCulling(m.doubleSided);
+        glBindVertexArray(m.vao);
+        bindInstances(run.first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
+        ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlDevice::beginMainPass(Color clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::drawSky(const FrameLighting& light, const Mat4& invViewProj) {
+    glUseProgram(skyProgram_);
+    setMat4(skyProgram_, "uInvViewProj", invViewProj);
+    setVec3(skyProgram_, "uEye", light.eye);
+    setVec3(skyProgram_, "uTop", rgb(light.env.skyTopColor));
+    setVec3(skyProgram_, "uHorizon", rgb(light.env.skyHorizonColor));
+    setVec3(skyProgram_, "uGround", rgb(light.env.groundColor));
+    setVec3(skyProgram_, "uSunDir", light.sunDir);
+    setVec3(skyProgram_, "uSunColor", light.sunColor);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+}
+
+void GlDevice::drawMeshes(const std::vector<MeshInstance>& instances, const std::vector<InstanceRun>& runs,
+                          const FrameLighting& light, bool transparent) {
+    if (runs.empty()) return;
+    uploadInstances(instanceVbo_, instanceCapacity_, instances);
+    glUseProgram(meshProgram_);
+    setMat4(meshProgram_, "uViewProj", light.viewProj);
+    setVec3(meshProgram_, "uEye", light.eye);
+    setVec3(meshProgram_, "uSunDir", light.sunDir);
+    setVec3(meshProgram_, "uSunColor", light.sunColor);
+    setVec3(meshProgram_, "uAmbSky", rgb(light.env.ambientSkyColor));
+    setVec3(meshProgram_, "uAmbGround", rgb(light.env.ambientGroundColor));
+    setVec3(meshProgram_, "uFogColor", rgb(light.env.fogColor));
+    setVec3(meshProgram_, "uFog", Vec3(light.env.fogStart, light.env.fogEnd, light.env.fog ? 1.0f : 0.0f));
+    setMat4(meshProgram_, "uShadowMatrix", light.shadowMatrix);
+    setVec3(meshProgram_, "uShadow",
+            Vec3(light.shadowStrength, light.shadowTexelWorld, light.shadows && shadowDepth_ ? 1.0f : 0.0f));
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    for (const InstanceRun& run : runs) {
+        const MeshBuffers& m = meshes_[static_cast<size_t>(run.mesh)];
+        setCulling(m.doubleSided);
+        glBindVertexArray(m.vao);
+        bindInstances(run.first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlDevice::uploadSprites(const SpriteBatch& batch) {
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const size_t bytes = batch.vertices().size() * sizeof(SpriteVertex);
+    if (bytes > spriteVertexCapacity_) {
+        spriteVertexCapacity_ = std::max(bytes, spriteVertexCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertexCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices().data());
+    if (batch.quadCount() > spriteQuadIndices_) {
+        const int quads = std::max(batch.quadCount(), spriteQuadIndices_ * 2);
+        std::vector<std::uint32_t> indices(static_cast<size_t>(quads) * 6);
+        for (int q = 0; q < quads; ++q) {
+            const std::uint32_t b = static_cast<std::uint32_t>(q) * 4;
+            const std::uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(quad, quad + 6, indices.begin() + q * 6);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        spriteQuadIndices_ = quads;
+    }
+}
+
+void GlDevice::drawSprites(const SpriteBatch& batch, const Mat4& viewProj, SpriteBlend blend,
+                           const FrameLighting* light, bool overlay) {
+    if (batch.quadCount() == 0) return;
+    uploadSprites(batch);
+    glUseProgram(spriteProgram_);
+    setMat4(spriteProgram_, "uViewProj", viewProj);
+    if (light && !overlay) {
+        setVec3(spriteProgram_, "uEye", light->eye);
+        setVec3(spriteProgram_, "uFogColor", rgb(light->env.fogColor));
+        setVec3(spriteProgram_, "uFog",
+                Vec3(light->env.fogStart, light->env.fogEnd, light->env.fog ? 1.0f : 0.0f));
+    } else {
+        setVec3(spriteProgram_, "uFog", Vec3(0));
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, iconTexture_);
+    glActiveTexture(GL_TEXTURE0);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    if (blend == SpriteBlend::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (overlay)
+        glDisable(GL_DEPTH_TEST);
+    else
+        glEnable(GL_DEPTH_TEST);
+
+    for (const SpriteBatch::Range& r : batch.ranges()) {
+        if (r.quadCount == 0) continue;
+        if (r.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(r.clip->x, r.clip->y, std::max(0, r.clip->width), std::max(0, r.clip->height));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawElements(GL_TRIANGLES, r.quadCount * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(r.firstQuad) * 6 * sizeof(std::uint32_t)));
+        ++drawCalls_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlDevice::resolve() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::present(int drawableW, int drawableH, PixelRect viewport) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableW, drawableH);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, viewport.x, viewport.y, viewport.x + viewport.width,
+                      viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlDevice::readPixels(PixelBuffer& out) {
+    if (!resolveFbo_) return false;
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

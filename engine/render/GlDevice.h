@@ -1,0 +1,118 @@
+#pragma once
+/// The OpenGL backend of the renderer: every GL call of the engine is in
+/// GlDevice.cpp. It owns the shaders, the unit meshes, the game image (a
+/// multisampled framebuffer resolved into a texture), the shadow map and the
+/// atlases, and draws what the renderer prepared on the CPU. Needs a current
+/// context (made by Window); GPU objects are freed only while it lives.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/platform/ScreenFit.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/SceneEnvironment.h"
+#include "engine/render/SpriteBatch.h"
+
+namespace engine {
+
+/// One mesh instance as the mesh shader reads it.
+struct MeshInstance {
+    Mat4 model;
+    Vec4 color;
+    Vec4 color2;
+    Vec4 uvScaleOffset;
+    Vec4 params;  ///< x pattern, y emission, z receives shadows, w lit
+};
+
+/// A run of instances drawn with one call.
+struct InstanceRun {
+    MeshKind mesh;
+    int first;
+    int count;
+};
+
+enum class SpriteBlend { Alpha, Additive };
+
+/// Per-frame shading inputs.
+struct FrameLighting {
+    Mat4 viewProj{1};
+    Vec3 eye{0};
+    Vec3 sunDir{0, -1, 0};
+    Vec3 sunColor{1};
+    EnvironmentSettings env;
+    bool shadows = false;
+    float shadowStrength = 0;
+    Mat4 shadowMatrix{1};  ///< world to shadow-map [0, 1] coordinates
+    float shadowTexelWorld = 0.05f;
+};
+
+class GlDevice {
+  public:
+    /// Compiles everything; returns nullptr with `error` set on failure.
+    static std::unique_ptr<GlDevice> create(bool gles, int msaaSamples, std::weak_ptr<const char> context,
+                                            std::string& error);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    /// Starts a frame of the game image at `width` x `height`; resets the draw-call count.
+    void beginFrame(int width, int height);
+    int drawCalls() const { return drawCalls_; }
+
+    void beginShadowPass(int size);
+    void drawShadowCasters(const std::vector<MeshInstance>& instances, const std::vector<InstanceRun>& runs,
+                           const Mat4& lightViewProj);
+    /// Back to the game image after the shadow pass.
+    void beginMainPass(Color clear);
+    void drawSky(const FrameLighting& light, const Mat4& invViewProj);
+    void drawMeshes(const std::vector<MeshInstance>& instances, const std::vector<InstanceRun>& runs,
+                    const FrameLighting& light, bool transparent);
+    /// World-space sprites with depth test (fog as in `light`), or screen overlays
+    /// (`overlay`: no depth, clip ranges as scissor, no fog).
+    void drawSprites(const SpriteBatch& batch, const Mat4& viewProj, SpriteBlend blend,
+                     const FrameLighting* light, bool overlay);
+    /// Resolves the multisampled image into the readable texture.
+    void resolve();
+    /// Scales the resolved image into `viewport` of the default framebuffer (bars black).
+    void present(int drawableW, int drawableH, PixelRect viewport);
+    bool readPixels(PixelBuffer& out);
+    bool hasFrame() const { return width_ > 0; }
+
+  private:
+    GlDevice() = default;
+    bool init(bool gles, int msaaSamples, std::string& error);
+    void makeTargets(int width, int height);
+    void freeTargets();
+    void bindInstances(int first);
+    void uploadSprites(const SpriteBatch& batch);
+
+    struct MeshBuffers {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        bool doubleSided = false;
+    };
+
+    std::weak_ptr<const char> context_;
+    std::array<MeshBuffers, kMeshKindCount> meshes_{};
+    unsigned meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0;
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0, emptyVao_ = 0;
+    size_t spriteVertexCapacity_ = 0;
+    int spriteQuadIndices_ = 0;
+    unsigned fontTexture_ = 0, iconTexture_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;
+    unsigned shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0;
+    int samples_ = 0;
+    int width_ = 0, height_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/render/MeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kSegments = 14;  // around round shapes: low-poly, still reads as round
+
+class Builder {
+  public:
+    /// `outward(p)` gives a direction pointing out of the surface near p; it decides the winding.
+    explicit Builder(std::function<Vec3(Vec3)> outward) : outward_(std::move(outward)) {}
+
+    void tri(MeshVertex a, MeshVertex b, MeshVertex c) {
+        const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(n, n) < 1e-12f) return;  // degenerate (a pole of a sphere)
+        const Vec3 centre = (a.position + b.position + c.position) / 3.0f;
+        if (glm::dot(n, outward_(centre)) < 0) std::swap(b, c);
+        const auto base = static_cast<std::uint16_t>(mesh_.vertices.size());
+        mesh_.vertices.push_back(a);
+        mesh_.vertices.push_back(b);
+        mesh_.vertices.push_back(c);
+        mesh_.indices.insert(mesh_.indices.end(), {base, static_cast<std::uint16_t>(base + 1),
+                                                   static_cast<std::uint16_t>(base + 2)});
+    }
+    void quad(MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+    MeshData take() { return std::move(mesh_); }
+
+  private:
+    std::function<Vec3(Vec3)> outward_;
+    MeshData mesh_;
+};
+
+Vec3 fromCentre(Vec3 p) { return p; }
+
+Vec3 ringPoint(float angle, float radius, float y) {
+    return Vec3(std::sin(angle) * radius, y, std::cos(angle) * radius);
+}
+
+MeshData box() {
+    Builder b(fromCentre);
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int sign = -1; sign <= 1; sign += 2) {
+            Vec3 n(0), u(0), v(0);
+            n[axis] = static_cast<float>(sign);
+            u[(axis + 1) % 3] = 1;
+            v[(axis + 2) % 3] = 1;
+            auto corner = [&](float s, float t) {
+                return MeshVertex{n * 0.5f + u * (s - 0.5f) + v * (t - 0.5f), Vec2(s, t)};
+            };
+            b.quad(corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1));
+        }
+    }
+    return b.take();
+}
+
+/// A surface of revolution about Y through `profile` points (radius, y), bottom to top.
+void lathe(Builder& b, const std::vector<Vec2>& profile) {
+    for (size_t r = 0; r + 1 < profile.size(); ++r) {
+        const float v0 = static_cast<float>(r) / (profile.size() - 1);
+        const float v1 = static_cast<float>(r + 1) / (profile.size() - 1);
+        for (int s = 0; s < kSegments; ++s) {
+            const float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
+            const float u0 = static_cast<float>(s) / kSegments, u1 = static_cast<float>(s + 1) / kSegments;
+            b.quad({ringPoint(a0, profile[r].x, profile[r].y), Vec2(u0, v0)},
+                   {ringPoint(a1, profile[r].x, profile[r].y), Vec2(u1, v0)},
+                   {ringPoint(a1, profile[r + 1].x, profile[r + 1].y), Vec2(u1, v1)},
+                   {ringPoint(a0, profile[r + 1].x, profile[r + 1].y), Vec2(u0, v1)});
+        }
+    }
+}
+
+void cap(Builder& b, float radius, float y) {
+    for (int s = 0; s < kSegments; ++s) {
+        const float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
+        auto uv = [](float a) { return Vec2(0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)); };
+        b.tri({Vec3(0, y, 0), Vec2(0.5f)}, {ringPoint(a0, radius, y), uv(a0)},
+              {ringPoint(a1, radius, y), uv(a1)});
+    }
+}
+
+std::vector<Vec2> arc(Vec2 centre, float radius, float fromAngle, float toAngle, int steps) {
+    std::vector<Vec2> points;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = fromAngle + (toAngle - fromAngle) * i / steps;
+        points.emplace_back(centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius);
+    }
+    return points;
+}
+
+MeshData sphere() {
+    Builder b(fromCentre);
+    lathe(b, arc(Vec2(0), 0.5f, -kPi / 2, kPi / 2, 8));
+    return b.take();
+}
+
+MeshData cylinder() {
+    Builder b(fromCentre);
+    lathe(b, {Vec2(0.5f, -1), Vec2(0.5f, 1)});
+    cap(b, 0.5f, -1);
+    cap(b, 0.5f, 1);
+    return b.take();
+}
+
+MeshData capsule() {
+    // Outward from the nearest point of the axis segment, so the flat middle winds right too.
+    Builder b([](Vec3 p) { return p - Vec3(0, std::clamp(p.y, -0.5f, 0.5f), 0); });
+    std::vector<Vec2> profile = arc(Vec2(0, -0.5f), 0.5f, -kPi / 2, 0, 4);
+    const std::vector<Vec2> top = arc(Vec2(0, 0.5f), 0.5f, 0, kPi / 2, 4);
+    profile.insert(profile.end(), top.begin(), top.end());
+    lathe(b, profile);
+    return b.take();
+}
+
+MeshData cone() {
+    Builder b([](Vec3 p) { return p - Vec3(0, -0.25f, 0); });
+    lathe(b, {Vec2(0.5f, -0.5f), Vec2(0.0f, 0.5f)});
+    cap(b, 0.5f, -0.5f);
+    return b.take();
+}
+
+MeshData quad() {
+    Builder b([](Vec3) { return Vec3(0, 0, -1); });
+    b.quad({Vec3(-0.5f, -0.5f, 0), Vec2(0, 0)}, {Vec3(0.5f, -0.5f, 0), Vec2(1, 0)},
+           {Vec3(0.5f, 0.5f, 0), Vec2(1, 1)}, {Vec3(-0.5f, 0.5f, 0), Vec2(0, 1)});
+    MeshData m = b.take();
+    m.doubleSided = true;
+    return m;
+}
+
+MeshData ring() {
+    Builder b([](Vec3) { return Vec3(0, 1, 0); });
+    constexpr int segments = 28;
+    constexpr float outer = 0.5f, inner = 0.35f;
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = 2 * kPi * s / segments, a1 = 2 * kPi * (s + 1) / segments;
+        const float u0 = static_cast<float>(s) / segments, u1 = static_cast<float>(s + 1) / segments;
+        b.quad({ringPoint(a0, inner, 0), Vec2(u0, 0)}, {ringPoint(a1, inner, 0), Vec2(u1, 0)},
+               {ringPoint(a1, outer, 0), Vec2(u1, 1)}, {ringPoint(a0, outer, 0), Vec2(u0, 1)});
+    }
+    MeshData m = b.take();
+    m.doubleSided = true;
+    return m;
+}
+
+MeshData plane() {
+    Builder b([](Vec3) { return Vec3(0, 1, 0); });
+    b.quad({Vec3(-5, 0, -5), Vec2(0, 0)}, {Vec3(5, 0, -5), Vec2(1, 0)}, {Vec3(5, 0, 5), Vec2(1, 1)},
+           {Vec3(-5, 0, 5), Vec2(0, 1)});
+    MeshData m = b.take();
+    m.doubleSided = true;
+    return m;
+}
+
+}  // namespace
+
+MeshData buildMesh(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Box:
+            return box();
+        case MeshKind::Sphere:
+            return sphere();
+        case MeshKind::Cylinder:
+            return cylinder();
+        case MeshKind::Capsule:
+            return capsule();
+        case MeshKind::Cone:
+            return cone();
+        case MeshKind::Quad:
+            return quad();
+        case MeshKind::Ring:
+            return ring();
+        case MeshKind::Plane:
+            return plane();
+    }
+    return box();
+}
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Projection.h"
+#include "engine/render/SceneEnvironment.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+
+struct ShadowSetup {
+    Mat4 lightViewProj;
+    Mat4 shadowMatrix;
+    float texelWorld;
+};
+
+/// An orthographic light view around the bounding sphere of the camera's view
+/// up to `distance`. The sphere's size only changes with the camera's lens, and
+/// its centre is snapped to whole shadow texels, so shadow edges hold still
+/// while the camera turns.
+ShadowSetup fitShadow(const Camera& cam, const Light& light, int mapSize) {
+    const float distance = std::clamp(light.shadowDistance, cam.nearClip + 1.0f, cam.farClip);
+    const Mat4 slice = projection::perspective(cam.fieldOfView, cam.aspect(), cam.nearClip, distance);
+    const Mat4 inv = glm::inverse(slice * cam.viewMatrix());
+    Vec3 corners[8];
+    Vec3 centre(0);
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 c = inv * Vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
+        corners[i] = Vec3(c) / c.w;
+        centre += corners[i] / 8.0f;
+    }
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+    const Mat4 lightView = projection::view(Vec3(0), light.transform().rotation());
+    Vec3 c = Vec3(lightView * Vec4(centre, 1));
+    const float texel = 2 * radius / mapSize;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters up to 1.5 radii beyond the sphere towards the sun still throw their shadows in.
+    const Mat4 proj = glm::orthoRH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                      -c.z - radius * 2.5f, -c.z + radius);
+    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    const Mat4 viewProj = proj * lightView;
+    return {viewProj, bias * viewProj, texel};
+}
+
+Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine)
+    : engine_(engine),
+      frame_(std::make_unique<FrameBuilder>()),
+      overlayBatch_(std::make_unique<SpriteBatch>()) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::afterUpdate() {
+    const float dt = engine_.time().deltaTime();
+    for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
+    for (size_t i = 0; i < trails_.size(); ++i) trails_[i]->advance(dt);
+}
+
+void Renderer::afterLateUpdate() { render(); }
+
+bool Renderer::ensureDevice(Window& window) {
+    if (device_) return true;
+    if (deviceFailed_) return false;
+    std::string error;
+    device_ = GlDevice::create(window.isGles(), window.options().msaaSamples, window.contextToken(), error);
+    if (!device_) {
+        deviceFailed_ = true;
+        engine_.log().error("Renderer: cannot set up OpenGL drawing: " + error);
+        return false;
+    }
+    return true;
+}
+
+void Renderer::render() {
+    stats_ = RenderStats{};
+    Window* window = engine_.findService<Window>();
+    if (!window || !ensureDevice(*window)) return;
+    const Screen& screen = engine_.service<Screen>();
+    const int w = screen.width(), h = screen.height();
+    device_->beginFrame(w, h);
+
+    FrameLighting lighting;
+    lighting.env = environments_.empty() ? EnvironmentSettings{} : environments_.front()->settings();
+    Camera* camera = Camera::main();
+    if (!camera && !cameras_.empty()) camera = cameras_.front();
+    if (camera) {
+        drawWorld(*camera, lighting);
+    } else {
+        device_->beginMainPass(lighting.env.skyHorizonColor);
+    }
+    drawOverlays(w, h);
+    device_->resolve();
+    if (!window->offscreen()) {
+        int dw = 0, dh = 0;
+        window->drawableSize(dw, dh);
+        device_->present(dw, dh, window->gameViewport());
+    }
+    stats_.drawCalls = device_->drawCalls();
+    stats_.meshInstances = static_cast<int>(frame_->opaque.size() + frame_->transparent.size());
+    stats_.drewFrame = true;
+}
+
+void Renderer::drawWorld(Camera& camera, FrameLighting& lighting) {
+    const Mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
+    lighting.viewProj = viewProj;
+    lighting.eye = camera.transform().position();
+    const Light* sun = lights_.empty() ? nullptr : lights_.front();
+    if (sun) {
+        lighting.sunDir = sun->transform().forward();
+        lighting.sunColor = rgb(sun->color) * sun->intensity;
+    } else {
+        lighting.sunDir = fromEuler(Vec3(50, -30, 0)) * kForward;
+    }
+
+    frame_->buildMeshes(meshes_, lighting.eye);
+    if (sun && sun->shadows) {
+        const ShadowSetup s = fitShadow(camera, *sun, kShadowMapSize);
+        device_->beginShadowPass(kShadowMapSize);
+        device_->drawShadowCasters(frame_->opaque, frame_->shadowRuns, s.lightViewProj);
+        lighting.shadows = true;
+        lighting.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+        lighting.shadowMatrix = s.shadowMatrix;
+        lighting.shadowTexelWorld = s.texelWorld;
+    }
+    device_->beginMainPass(lighting.env.skyHorizonColor);
+    device_->drawSky(lighting, glm::inverse(viewProj));
+    device_->drawMeshes(frame_->opaque, frame_->opaqueRuns, lighting, false);
+    device_->drawMeshes(frame_->transparent, frame_->transparentRuns, lighting, true);
+
+    frame_->buildSprites(lines_, trails_, particles_, texts_, lighting.eye, camera.transform().right(),
+                         camera.transform().up());
+    device_->drawSprites(frame_->alphaSprites, viewProj, SpriteBlend::Alpha, &lighting, false);
+    device_->drawSprites(frame_->additiveSprites, viewProj, SpriteBlend::Additive, &lighting, false);
+    stats_.spriteQuads += frame_->alphaSprites.quadCount() + frame_->additiveSprites.quadCount();
+}
+
+void Renderer::drawOverlays(int width, int height) {
+    overlayScratch_.clear();
+    for (Service* s : engine_.services()) {
+        if (auto* pass = dynamic_cast<OverlayPass*>(s)) overlayScratch_.push_back(pass);
+    }
+    std::stable_sort(
+        overlayScratch_.begin(), overlayScratch_.end(),
+        [](const OverlayPass* a, const OverlayPass* b) { return a->overlayOrder() < b->overlayOrder(); });
+    overlayBatch_->clear();
+    for (OverlayPass* pass : overlayScratch_) pass->buildOverlay(*overlayBatch_, width, height);
+    device_->drawSprites(*overlayBatch_,
+                         projection::screenPixels(static_cast<float>(width), static_cast<float>(height)),
+                         SpriteBlend::Alpha, nullptr, true);
+    stats_.spriteQuads += overlayBatch_->quadCount();
+}
+
+bool Renderer::readPixels(PixelBuffer& out) {
+    return device_ && device_->hasFrame() && device_->readPixels(out);
+}
+
+std::string Renderer::writeScreenshot(const std::string& pngPath) {
+    PixelBuffer image;
+    if (!readPixels(image)) return pngPath + ": no frame was rendered (is a window open?)";
+    return image.writePng(pngPath);
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
+    t.field("alpha", &CanvasGroup::alpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+QUIVER_REGISTER_COMPONENT(CanvasGroup)
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/ui/FloatingJoystick.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void FloatingJoystick::reflect(TypeBuilder<FloatingJoystick>& t) {
+    t.field("background", &FloatingJoystick::background)
+        .field("handle", &FloatingJoystick::handle)
+        .field("handleRange", &FloatingJoystick::handleRange)
+        .field("deadZone", &FloatingJoystick::deadZone)
+        .property("horizontal", &FloatingJoystick::horizontal)
+        .property("vertical", &FloatingJoystick::vertical);
+}
+QUIVER_REGISTER_COMPONENT(FloatingJoystick)
+
+void FloatingJoystick::onStart() {
+    if (background) background->gameObject().setActive(false);
+}
+
+bool FloatingJoystick::pointerDown(Vec2 screen) {
+    centre_ = screen;
+    input_ = Vec2(0);
+    if (background) {
+        background->gameObject().setActive(true);
+        background->transform().setPosition(Vec3(screen, background->transform().position().z));
+    }
+    if (handle) handle->setAnchoredPosition(Vec2(0));
+    return true;
+}
+
+void FloatingJoystick::pointerDrag(Vec2 screen) {
+    if (!background) return;
+    const float radiusLocal = std::max(background->size().x * 0.5f, 1e-3f);
+    const float radiusScreen = radiusLocal * std::max(background->transform().lossyScale().x, 1e-4f);
+    Vec2 v = (screen - centre_) / radiusScreen;
+    const float len = glm::length(v);
+    if (len > 1) v /= len;
+    input_ = len < deadZone ? Vec2(0) : v;
+    if (handle) handle->setAnchoredPosition(input_ * radiusLocal * handleRange);
+}
+
+void FloatingJoystick::pointerUp(Vec2, bool) { release(); }
+void FloatingJoystick::pointerCancel() { release(); }
+
+void FloatingJoystick::release() {
+    input_ = Vec2(0);
+    if (handle) handle->setAnchoredPosition(Vec2(0));
+    if (background) background->gameObject().setActive(false);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+void Selectable::reflect(TypeBuilder<Selectable>& t) {
+    t.field("interactable", &Selectable::interactable)
+        .field("targetGraphic", &Selectable::targetGraphic)
+        .field("pressedTint", &Selectable::pressedTint)
+        .field("disabledTint", &Selectable::disabledTint);
+}
+
+bool Selectable::isInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    for (Transform* t = &transform(); t; t = t->parent()) {
+        if (const CanvasGroup* g = t->gameObject().getComponent<CanvasGroup>(); g && !g->interactable)
+            return false;
+    }
+    return true;
+}
+
+Graphic* Selectable::graphic() const { return targetGraphic ? targetGraphic.get() : getComponent<Graphic>(); }
+
+void Selectable::refreshTint() {
+    Graphic* g = graphic();
+    if (!g) return;
+    if (!isInteractable())
+        g->setTint(disabledTint);
+    else if (pressed_)
+        g->setTint(pressedTint);
+    else
+        g->setTint(Color{1, 1, 1, 1});
+}
+
+}  // namespace engine
