@@ -45,6 +45,7 @@ float GmkExplosion::Radius() const {
 
 void GmkExplosion::Restart(float rad) {
     maxRad = rad;
+    blasted.clear();
     if (!sphereC) sphereC = getComponent<engine::SphereCollider>();
     if (engine::SphereCollider* c = sphereC.get()) {
         c->setRadius(StartRadius);
@@ -68,7 +69,7 @@ void GmkExplosion::onUpdate() {
     if (maxRad <= radius) ObjectPool::instance()->ReleasePooledObject(gameObject());
 }
 
-void GmkExplosion::damagePass(engine::Collider& collider) const {
+void GmkExplosion::damagePass(engine::Collider& collider) {
     engine::GameObject& obj = collider.gameObject();
     if (!obj.activeInHierarchy()) {
         const engine::Vec3 p = obj.transform().position();
@@ -77,8 +78,19 @@ void GmkExplosion::damagePass(engine::Collider& collider) const {
     }
     if (obj.layerName() != "Target") return;
     // Moving targets are no walking enemies: a blast does not touch them.
-    if (TarEnemy* enemy = obj.transform().root().gameObject().getComponent<TarEnemy>())
-        enemy->ExplDamage(transform().position());
+    TarEnemy* enemy = obj.transform().root().gameObject().getComponent<TarEnemy>();
+    if (!enemy || alreadyBlasted(*enemy)) return;
+    // Only a walking enemy takes the damage; one that is not walking yet may still
+    // be caught later in this blast.
+    const bool takes = enemy->GetStatus() == TarEnemy::eStatus::Walk;
+    enemy->ExplDamage(transform().position());
+    if (takes) blasted.emplace_back(enemy);
+}
+
+bool GmkExplosion::alreadyBlasted(const TarEnemy& enemy) const {
+    for (const auto& e : blasted)
+        if (e.get() == &enemy) return true;
+    return false;
 }
 
 bool GmkExplosion::IsHitHurdle(const engine::GameObject& obj) const {

@@ -1,9 +1,11 @@
 #pragma once
 /// The blast of a barrel: a pooled object with a sphere collider whose radius
 /// grows from 0.1 by `Speed` units per second. Every frame of its life it hands
-/// blast damage (`TarEnemy::ExplDamage`) to each walking enemy whose colliders
-/// overlap it; nothing shields an enemy and other barrels are left alone. When the
-/// radius reaches the size asked for, it goes back to the pool (deactivated).
+/// blast damage (`TarEnemy::ExplDamage`) to the enemies whose colliders overlap
+/// it; nothing shields an enemy and other barrels are left alone. One blast
+/// damages each enemy once: an enemy it stunned is spared when it walks on while
+/// the sphere still grows. When the radius reaches the size asked for, it goes
+/// back to the pool (deactivated).
 
 #include <vector>
 
@@ -18,6 +20,8 @@ class SphereCollider;
 }  // namespace engine
 
 namespace game {
+
+class TarEnemy;
 
 class GmkExplosion : public engine::Component {
   public:
@@ -44,12 +48,14 @@ class GmkExplosion : public engine::Component {
     void onUpdate() override;
 
   private:
-    void damagePass(engine::Collider& collider) const;
+    void damagePass(engine::Collider& collider);
+    bool alreadyBlasted(const TarEnemy& enemy) const;
 
     engine::Ref<engine::SphereCollider> sphereC;
     float maxRad = 3.5f;
     int CheckMask = 0;
-    std::vector<engine::Collider*> hits;  ///< overlap answers, storage reused every frame
+    std::vector<engine::Collider*> hits;         ///< overlap answers, storage reused every frame
+    std::vector<engine::Ref<TarEnemy>> blasted;  ///< enemies this blast has damaged; storage reused
 };
 
 }  // namespace game

@@ -1,0 +1,90 @@
+#pragma once
+// A bare stage for target tests: a stage controller whose own set-up is kept
+// off (it needs a full stage scene), its target registry, and a throw-away
+// assets folder with the real layer table.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/core/GameParameter.h"
+#include "game/stage/GameManager.h"
+#include "game/targets/TargetManager.h"
+
+namespace targets_test {
+
+class TempAssets {
+  public:
+    TempAssets() {
+        root_ = std::filesystem::temp_directory_path() /
+                ("quiver-targets-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(root_ / "scenes");
+        std::filesystem::create_directories(root_ / "Resources");
+        for (const char* f : {"layers.json", "physics.json"}) {
+            const std::filesystem::path src = std::filesystem::path(QUIVER_ASSETS_DIR) / f;
+            if (std::filesystem::exists(src)) std::filesystem::copy_file(src, root_ / f);
+        }
+    }
+    ~TempAssets() { std::filesystem::remove_all(root_); }
+    TempAssets(const TempAssets&) = delete;
+    TempAssets& operator=(const TempAssets&) = delete;
+    std::string root() const { return root_.string(); }
+    void write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative) << text;
+    }
+
+  private:
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+    std::filesystem::path root_;
+};
+
+class StageFixture : public testing::Test {
+  protected:
+    static constexpr float Dt = 1.0f / 60;
+
+    /// With `realAssets` the game's own assets folder is used instead of a throw-away one.
+    explicit StageFixture(bool realAssets = false) : engine(config(realAssets)) {
+        game::GameParameter::ResetForTests();
+        engine.log().setSink([this](engine::LogLevel, std::string_view l) { logLines.emplace_back(l); });
+        engine::GameObject& obj = world.createObject("GameManager");
+        gm = &obj.addComponent<game::GameManager>();
+        gm->setEnabled(false);  // its set-up needs a whole stage scene; the flags are all we use
+        tm = &obj.addComponent<game::TargetManager>();
+        gm->TargetMngr = tm;
+    }
+
+    engine::EngineConfig config(bool realAssets) {
+        engine::EngineConfig c;
+        if (!realAssets) c.assetsDir = assets.root();
+        return c;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(Dt);
+    }
+    void play() { gm->IsReady = true; }
+
+    bool logged(std::string_view text) const {
+        for (const auto& l : logLines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TempAssets assets;
+    engine::Engine engine;
+    engine::World& world = engine.world();
+    game::GameManager* gm = nullptr;
+    game::TargetManager* tm = nullptr;
+    std::vector<std::string> logLines;
+};
+
+}  // namespace targets_test
