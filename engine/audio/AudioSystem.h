@@ -67,7 +67,6 @@ class AudioSystem : public Service {
     void removeSource(AudioSource& source);
     void addListener(AudioListener& listener);
     void removeListener(AudioListener& listener);
-    Engine& engine() const { return engine_; }
 
   private:
     Engine& engine_;

@@ -4,7 +4,7 @@
 ///
 ///   effects  "SeArrowShot" "SeLanding" "SeSplash" "SeJump" "SeGetCoin" "SeGetItem"
 ///            "SeImpact" "SeImpactNpc" "SeExplosion" "SeUiBtnClick" "SeUiBtnCancel"
-///            "SeUiBtnError"                       (mono, 44.1 kHz, under 1.5 s)
+///            "SeUiBtnError"                       (mono, 44.1 kHz, 0.1-1.6 s)
 ///   music    "bgm_stage1" "bgm_stage2" "bgm_stage3" (stereo, 44.1 kHz, seamless
 ///            loops of 8 bars, 13-18 s)
 ///
