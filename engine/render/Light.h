@@ -14,10 +14,10 @@ class Light : public Component {
     static void reflect(TypeBuilder<Light>& t);
 
     Color color{1.0f, 0.97f, 0.92f, 1};
-    float intensity = 1.0f;
+    float intensity = 0.75f;
     bool shadows = true;
-    float shadowStrength = 0.55f;  ///< 0 = no darkening, 1 = full shadow
-    float shadowDistance = 45;     ///< world units in front of the camera covered by the shadow map
+    float shadowStrength = 0.6f;  ///< 0 = no darkening, 1 = full shadow
+    float shadowDistance = 45;    ///< world units in front of the camera covered by the shadow map
 
   protected:
     void onEnable() override;

@@ -130,7 +130,9 @@ void Renderer::drawWorld(Camera& camera, FrameLighting& lighting) {
         lighting.sunDir = sun->transform().forward();
         lighting.sunColor = rgb(sun->color) * sun->intensity;
     } else {
-        lighting.sunDir = fromEuler(Vec3(50, -30, 0)) * kForward;
+        // A scene without a sun still gets a soft one from over the viewer's shoulder.
+        lighting.sunDir = fromEuler(Vec3(50, 30, 0)) * kForward;
+        lighting.sunColor = Vec3(0.75f, 0.73f, 0.69f);
     }
 
     frame_->buildMeshes(meshes_, lighting.eye);
