@@ -166,8 +166,8 @@ void World::runStarts() {
             return a->executionOrder() < b->executionOrder();
         });
         for (Component* c : batch) {
-            if (c->started_) continue;
-            if (!c->live_) continue;  // re-queued by enable() when it comes back
+            if (c->started_ || c->object_->destroying_) continue;  // a dying object never starts
+            if (!c->live_) continue;                               // re-queued by enable() when it comes back
             c->started_ = true;
             c->onStart();
         }

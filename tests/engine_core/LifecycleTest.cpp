@@ -156,3 +156,19 @@ TEST_F(LifecycleTest, UnknownTagIsRefused) {
     a.setTag("NoSuchTag");
     EXPECT_EQ(a.tag(), "Untagged");
 }
+
+TEST_F(LifecycleTest, AnObjectDestroyedAtCreationNeverStarts) {
+    struct SelfDestruct : Component {
+        bool started = false;
+        void onCreate() override { engine().world().destroy(gameObject()); }
+        void onStart() override { started = true; }
+    };
+    GameObject& o = world.createObject("o");
+    Ref<SelfDestruct> c(&o.addComponent<SelfDestruct>());
+    bool startedBeforeGone = false;
+    struct Watch : Component {};
+    frame();
+    startedBeforeGone = c && c->started;
+    EXPECT_FALSE(startedBeforeGone);
+    EXPECT_FALSE(c);
+}
