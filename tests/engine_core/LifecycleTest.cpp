@@ -166,7 +166,6 @@ TEST_F(LifecycleTest, AnObjectDestroyedAtCreationNeverStarts) {
     GameObject& o = world.createObject("o");
     Ref<SelfDestruct> c(&o.addComponent<SelfDestruct>());
     bool startedBeforeGone = false;
-    struct Watch : Component {};
     frame();
     startedBeforeGone = c && c->started;
     EXPECT_FALSE(startedBeforeGone);
