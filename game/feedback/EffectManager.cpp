@@ -13,7 +13,7 @@ void EffectManager::reflect(engine::TypeBuilder<EffectManager>& t) {
         .field("FxSmokeS_", &EffectManager::FxSmokeS_);
 }
 
-void EffectManager::Init() {
+void EffectManager::buildFxList() {
     FxList.clear();
     FxList.reserve(static_cast<size_t>(ID::Max));
     FxList.emplace(static_cast<int>(ID::ConfettiC), FxConfettiC_);
@@ -22,10 +22,11 @@ void EffectManager::Init() {
     FxList.emplace(static_cast<int>(ID::SmokeS), FxSmokeS_);
 }
 
-void EffectManager::onStart() { InitIfNeeded(); }
+void EffectManager::onStart() { buildFxList(); }
 
 engine::TemplateRef EffectManager::GetPrefab(ID fxId) {
-    InitIfNeeded();
+    // Requests made before the manager's first frame still find the templates.
+    if (FxList.empty()) buildFxList();
     const auto it = FxList.find(static_cast<int>(fxId));
     return it == FxList.end() ? nullptr : it->second;
 }

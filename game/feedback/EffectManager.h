@@ -65,10 +65,10 @@ class EffectManager : public SingletonComponent<EffectManager> {
         FxList;  ///< identifier -> template, built at the first frame
 
   protected:
-    void Init() override;
     void onStart() override;
 
   private:
+    void buildFxList();
     engine::Routine delayedRequest(ID fxId, engine::Vec3 pos, engine::Quat rot, float time, bool realtime);
 };
 

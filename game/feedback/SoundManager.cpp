@@ -44,15 +44,11 @@ std::string SoundManager::IdName(ID seId) {
 
 engine::AudioMixer& SoundManager::MyMixer() const { return engine().service<engine::AudioSystem>().mixer(); }
 
-void SoundManager::Init() {
+void SoundManager::onStart() {
+    engine().world().dontDestroyOnLoad(gameObject());
     buildSeList();
     RequestedList.clear();
     NoticeSeList.clear();
-}
-
-void SoundManager::onStart() {
-    engine().world().dontDestroyOnLoad(gameObject());
-    InitIfNeeded();
 }
 
 void SoundManager::onLateUpdate() {
@@ -70,14 +66,12 @@ void SoundManager::buildSeList() {
 }
 
 void SoundManager::Play(ID seId, float wait, float vol) {
-    InitIfNeeded();
     engine::AudioClipRef clip;
     if (!findClip(seId, clip)) return;
     playFrom(clip, false, engine::Vec3(0), wait, vol, 0, 0);
 }
 
 void SoundManager::Play3D(ID seId, engine::Vec3 pos, float wait, float vol, float rngPitch, float spBlend) {
-    InitIfNeeded();
     auto [entry, added] = RequestedList.try_emplace(static_cast<int>(seId), 0);
     (void)added;
     entry->second += 1;
@@ -93,6 +87,8 @@ void SoundManager::DelayPlay3D(ID seId, engine::Vec3 pos, float time, float vol,
 }
 
 bool SoundManager::findClip(ID seId, engine::AudioClipRef& out) {
+    // Requests made before the manager's first frame still find the clips.
+    if (SeList.empty()) buildSeList();
     const auto it = SeList.find(static_cast<int>(seId));
     if (it == SeList.end()) {
         engine().log().error("SE not found : " + IdName(seId));

@@ -81,7 +81,6 @@ class SoundManager : public SingletonComponent<SoundManager> {
     std::vector<engine::Ref<engine::GameObject>> NoticeSeList;  ///< tracked sources; nothing adds to it
 
   protected:
-    void Init() override;
     void onStart() override;
     void onLateUpdate() override;
 
