@@ -27,7 +27,9 @@ bool flagSet(float v) { return v != 0; }
 }  // namespace
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller_).field("speed", &Animator::speed_);
+    t.field("controller", &Animator::controller_)
+        .field("speed", &Animator::speed_)
+        .property("state", &Animator::currentStateName);
 }
 QUIVER_REGISTER_COMPONENT(Animator)
 
@@ -168,6 +170,13 @@ AnimatorStateInfo Animator::getNextAnimatorStateInfo(int layer) const {
     return infoOf(next_);
 }
 
+const std::string& Animator::currentStateName() const {
+    static const std::string kNone;
+    if (!controller_) return kNone;
+    const int state = prepared_ == controller_.get() ? current_.state : controller_->defaultState();
+    return controller_->states()[static_cast<size_t>(state)].name;
+}
+
 bool Animator::isInTransition(int layer) const {
     return layer == 0 && controller_ && prepared_ == controller_.get() && fading_;
 }
@@ -299,8 +308,10 @@ void Animator::fireEvents() {
     // A receiver may replace the controller; keep the events' clips alive until done.
     const AnimatorControllerRef keep = controller_;
     const Ref<Animator> self(this);
-    for (const AnimationClip::Event* e : pendingEvents_) {
+    // By index: a receiver that rebinds the animator may grow the list's storage.
+    for (size_t i = 0; i < pendingEvents_.size(); ++i) {
         if (!self || !isActiveAndEnabled()) break;
+        const AnimationClip::Event* e = pendingEvents_[i];
         invokeByName(gameObject(), e->method, e->arg);
     }
     pendingEvents_.clear();

@@ -26,6 +26,7 @@
 ///
 /// Unknown parameter or state ids are logged once per animator and ignored.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +85,8 @@ class Animator : public Component {
     /// The cross-fade's target, or an empty info when no cross-fade runs.
     AnimatorStateInfo getNextAnimatorStateInfo(int layer) const;
     bool isInTransition(int layer) const;
+    /// Name of the current state ("" without a controller); the trace shows it as "state".
+    const std::string& currentStateName() const;
     bool hasState(int layer, int stateId) const;
 
     /// Finds the bones again and takes their current local pose as the rest pose.

@@ -107,6 +107,7 @@ TEST_F(AnimatorTest, StartsInTheDefaultStateWithDefaultParameters) {
     EXPECT_NEAR(current().normalizedTime, 0.5f, 1e-3f);
     EXPECT_TRUE(current().loop);
     EXPECT_EQ(current().length, 1.0f);
+    EXPECT_EQ(animator.typeInfo()->field("state")->write(animator), Json("Idle"));  // what the trace shows
 }
 
 TEST_F(AnimatorTest, FloatConditionsMoveBetweenStates) {
