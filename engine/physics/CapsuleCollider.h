@@ -20,6 +20,9 @@ class CapsuleCollider : public Collider {
     void setDirection(int axis);
     ColliderShape shape() const override;
 
+  protected:
+    void onCreate() override;
+
   private:
     float radius_ = 0.5f;
     float height_ = 2;

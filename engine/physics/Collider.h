@@ -68,7 +68,8 @@ class Collider : public Component {
     bool isTrigger_ = false;
     Vec3 center_{0};
 
-    PhysicsWorld* world_ = nullptr;   // set while registered
+    PhysicsWorld* world_ = nullptr;   // the world it joined at its first enable
+    bool simulated_ = false;          // between onEnable and onDisable
     ColliderProxy* proxy_ = nullptr;  // the simulation's record, owned by the world
 };
 

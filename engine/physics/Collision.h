@@ -37,8 +37,9 @@ class Collision {
     /// At least one contact; the first is the deepest.
     std::span<const ContactPoint> contacts() const { return contacts_; }
     const ContactPoint& contact(size_t i) const { return contacts_[i]; }
-    /// The other body's velocity minus this body's, both as they were just before
-    /// the step that brought them together (static sides count as still).
+    /// The other body's velocity minus this body's as they met: both taken at the
+    /// start of the step before the one that reports the contact (static sides
+    /// count as still).
     Vec3 relativeVelocity() const { return relativeVelocity_; }
 
   private:

@@ -80,7 +80,8 @@ class Joint : public Component {
     float breakForce_ = kUnbreakable;
     bool enablePreprocessing_ = true;
 
-    PhysicsWorld* world_ = nullptr;  // set while registered
+    PhysicsWorld* world_ = nullptr;  // the world it joined at its first enable
+    bool simulated_ = false;         // between onEnable and onDisable
     JointProxy* proxy_ = nullptr;    // the simulation's record, owned by the world
 };
 

@@ -37,6 +37,7 @@ class BulletWorld;
 class Collider;
 class ColliderProxy;
 class ContactTracker;
+class ContinuousMotion;
 class Engine;
 class Joint;
 class JointProxy;
@@ -98,11 +99,12 @@ class PhysicsWorld : public Service {
     void jointChanged(Joint& j);
 
   private:
+    static Rigidbody* owningBody(const Collider& c);
     void loadLayerMatrix();
+    void detectChanges();
     void flush();
     void resolveCollider(Collider& c);
     void syncMovedTransforms();
-    void applyRequests();
     void writeBack();
     void buildJoints();
     void collectJointBreaks();
@@ -111,6 +113,7 @@ class PhysicsWorld : public Service {
     LayerMatrix matrix_;
     std::unique_ptr<BulletWorld> bullet_;
     std::unique_ptr<ContactTracker> contacts_;
+    std::unique_ptr<ContinuousMotion> motion_;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;       // one per Rigidbody ever enabled, parents first
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;  // one per Collider ever enabled

@@ -125,7 +125,8 @@ class Rigidbody : public Component {
     Vec3 pendingForce_{0};           // newtons over the step
     Vec3 pendingVelocityChange_{0};  // metres per second
 
-    PhysicsWorld* world_ = nullptr;  // set while registered
+    PhysicsWorld* world_ = nullptr;  // the world it joined at its first enable
+    bool simulated_ = false;         // between onEnable and onDisable
     PhysicsBody* body_ = nullptr;    // the simulation's record, owned by the world
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+/// The Bullet objects behind PhysicsWorld (internal to the physics module).
+///
+/// Two collision worlds: the dynamics world holds every body, static collider
+/// and trigger; the sweep world holds a twin of each trigger only, so that fast
+/// bodies can be swept against triggers without walking everything else.
+///
+/// Every collision object carries, in its user fields: the record that owns it
+/// (user pointer, kind in user index), its filter attributes (user index 2) and
+/// the layers of its colliders for queries (user index 3).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+namespace engine {
+
+class Collider;
+class ColliderProxy;
+class LayerMatrix;
+class PhysicsBody;
+
+enum class ObjectKind { None = 0, Body = 1, Collider = 2 };
+
+/// Filter attributes of a collision object.
+struct ObjectFlags {
+    static constexpr int kDynamic = 1;  // a rigid body moved by the simulation
+    static constexpr int kTrigger = 2;  // reports overlaps, stops nothing
+    static constexpr int kHasBody = 4;  // part of, or attached to, a rigid body (dynamic or kinematic)
+};
+
+class BulletWorld {
+  public:
+    explicit BulletWorld(const LayerMatrix& matrix);
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+    btCollisionWorld& sweeps() { return *sweeps_; }
+    /// A tiny shape for bodies without colliders (they collide with nothing).
+    btCollisionShape& placeholderShape() { return placeholder_; }
+
+    /// Whether two objects may touch (layers and the kinds of object), as the broadphase decides.
+    bool pairAllowed(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+        return filter_.needBroadphaseCollision(a, b);
+    }
+    /// Layer group and mask of an object on `layer` (explicit Bullet filter values).
+    int groupOf(int layer) const;
+    int maskOf(int layer) const;
+
+    static void tag(btCollisionObject& o, ObjectKind kind, void* owner, int flags, unsigned queryLayers);
+    static ObjectKind kindOf(const btCollisionObject& o) { return static_cast<ObjectKind>(o.getUserIndex()); }
+    static int flagsOf(const btCollisionObject& o) { return o.getUserIndex2(); }
+    static unsigned queryLayersOf(const btCollisionObject& o) {
+        return static_cast<unsigned>(o.getUserIndex3());
+    }
+    static PhysicsBody* bodyOf(const btCollisionObject& o);
+    static ColliderProxy* proxyOf(const btCollisionObject& o);
+    /// The collider behind an object and a compound child index (−1 when not a compound child).
+    static Collider* colliderAt(const btCollisionObject& o, int childIndex);
+
+  private:
+    class PairFilter : public btOverlapFilterCallback {
+      public:
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+
+    const LayerMatrix& matrix_;
+    PairFilter filter_;
+    btSphereShape placeholder_{0.01f};
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<btDefaultCollisionConfiguration> sweepConfig_;
+    std::unique_ptr<btCollisionDispatcher> sweepDispatcher_;
+    std::unique_ptr<btDbvtBroadphase> sweepBroadphase_;
+    std::unique_ptr<btCollisionWorld> sweeps_;
+};
+
+}  // namespace engine

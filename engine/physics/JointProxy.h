@@ -1,0 +1,51 @@
+#pragma once
+/// The simulation's record of one Joint (internal to the physics module): the
+/// Bullet constraint between the bodies it was built for. Owned by PhysicsWorld;
+/// lives as long as its component.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+namespace engine {
+
+class BulletWorld;
+class Joint;
+class PhysicsBody;
+
+class JointProxy {
+  public:
+    JointProxy(Joint& joint, BulletWorld& world);
+    ~JointProxy();
+    JointProxy(const JointProxy&) = delete;
+    JointProxy& operator=(const JointProxy&) = delete;
+
+    Joint* joint() const { return joint_; }
+    void forgetComponent() { joint_ = nullptr; }
+
+    bool isBuilt() const { return constraint_ != nullptr; }
+    bool uses(const PhysicsBody& body) const { return isBuilt() && (a_ == &body || b_ == &body); }
+    /// True when the constraint is missing or was built for other bodies or frames.
+    bool outOfDate(PhysicsBody* a, PhysicsBody* b) const;
+    /// Builds the constraint between `a` and `b` (nullptr: the world).
+    void build(PhysicsBody& a, PhysicsBody* b);
+    void teardown();
+    void applyBreakForce();
+    /// True when the last step broke the constraint; `force` is the load that did it.
+    bool brokeInLastStep(float& force) const;
+
+    bool needsBuild = true;
+    bool broken = false;
+    bool warned = false;  // a missing body was reported once
+
+  private:
+    Joint* joint_;
+    BulletWorld& world_;
+    std::unique_ptr<btTypedConstraint> constraint_;
+    btJointFeedback feedback_;
+    PhysicsBody* a_ = nullptr;
+    PhysicsBody* b_ = nullptr;
+    int frameA_ = 0, frameB_ = 0;
+};
+
+}  // namespace engine
