@@ -35,17 +35,16 @@ Vec2 windowToGame(Vec2 windowPos, int windowW, int windowH, int gameW, int gameH
 }
 
 PixelRect fitWindowToDesktop(int desktopW, int desktopH, int gameW, int gameH) {
-    if (gameW <= 0 || gameH <= 0) return {0, 0, 0, 0};
+    if (gameW <= 0 || gameH <= 0 || desktopW <= 0 || desktopH <= 0) return {0, 0, 0, 0};
     const double aspect = static_cast<double>(gameW) / gameH;
-    int h = static_cast<int>(desktopH * 0.74);
+    // Heights in steps of 16 pixels: a 9:16 image then has a whole number of pixels across.
+    constexpr int step = 16;
+    int h = std::max(step, static_cast<int>(std::lround(desktopH * 0.74 / step)) * step);
     int w = static_cast<int>(std::lround(h * aspect));
     if (w > desktopW * 0.9) {  // a narrow desktop: fit the width instead
         w = static_cast<int>(desktopW * 0.9);
         h = static_cast<int>(std::lround(w / aspect));
     }
-    // Round to even sizes so the centred game image lands on whole pixels.
-    w = std::max(2, w - w % 2);
-    h = std::max(2, h - h % 2);
     return {(desktopW - w) / 2, (desktopH - h) / 2, w, h};
 }
 

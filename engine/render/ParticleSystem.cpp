@@ -64,10 +64,15 @@ Json FieldCodec<ParticleBurst>::write(const ParticleBurst& b) { return Json::arr
 void ParticleSystem::onCreate() {
     maxParticles = std::max(0, maxParticles);
     particles_.reserve(static_cast<size_t>(maxParticles));
-    // A fixed seed per object: effects look the same in every run, and never touch the game's random numbers.
+    reseed();
+}
+
+// A fixed seed per object: effects look the same in every run, and never touch the game's random numbers.
+void ParticleSystem::reseed() {
     const std::uint64_t base =
         seed != 0 ? static_cast<std::uint64_t>(seed) : static_cast<std::uint64_t>(instanceId());
     rng_ = base * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull;
+    seededWith_ = seed;
 }
 
 void ParticleSystem::onEnable() {
@@ -100,6 +105,7 @@ void ParticleSystem::clear(bool withChildren) { forSubtree(withChildren, &Partic
 
 void ParticleSystem::playSelf() {
     if (playing_) return;  // playing again changes nothing
+    if (seed != seededWith_) reseed();
     playing_ = true;
     emitting_ = true;
     cycleTime_ = 0;

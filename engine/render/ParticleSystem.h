@@ -70,7 +70,7 @@ class ParticleSystem : public Component {
     float gravityModifier = 0;  ///< times 9.81 units/s^2 downwards
     float drag = 0;             ///< fraction of velocity lost per second
     SimulationSpace simulationSpace = SimulationSpace::World;
-    int seed = 0;  ///< 0: derived from the object's instance id
+    int seed = 0;  ///< 0: derived from the object's instance id; a change applies at the next play
     // ---- emission ----
     float rateOverTime = 0;
     std::vector<ParticleBurst> bursts;
@@ -122,10 +122,12 @@ class ParticleSystem : public Component {
     float range(Vec2 r);
     float random01();
     void advanceCycle(float seconds);
+    void reseed();
 
     std::vector<Particle> particles_;
     std::vector<ParticleSystem*> scratch_;
     std::uint64_t rng_ = 0;
+    int seededWith_ = -1;
     float cycleTime_ = 0;
     float emitDebt_ = 0;
     bool playing_ = false;
