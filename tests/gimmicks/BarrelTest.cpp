@@ -26,8 +26,7 @@ class BarrelTest : public targets_test::StageFixture {
         gm->prefabExpl = load("Blast");
         boom = load("Boom");
         GameObject& fxObj = world.createObject("EffectManager");
-        fxObj.addComponent<game::EffectManager>()
-            .FxList[static_cast<int>(game::EffectManager::ID::Explosion)] = boom;
+        fxObj.addComponent<game::EffectManager>().FxExplosion_ = boom;
         play();
     }
     TemplateRef load(const char* path) {
@@ -89,7 +88,9 @@ TEST_F(BarrelTest, BlastFollowsTheBarrelsAxesWhileTheEffectGoesStraightUp) {
     frames(1);
     ASSERT_NE(liveBlast(), nullptr);
     EXPECT_TRUE(nearlyEqual(liveBlast()->transform().position(), {-0.5f, 0.5f, 8}));
-    EXPECT_TRUE(nearlyEqual(world.find("Boom")->transform().position(), {0, 1, 8}));
+    const GameObject* fx = world.find("Boom");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_TRUE(nearlyEqual(fx->transform().position(), {0, 1, 8}));
 }
 
 TEST_F(BarrelTest, HitAfterTheStageEndedLeavesTheBarrelStanding) {

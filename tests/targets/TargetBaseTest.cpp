@@ -26,9 +26,7 @@ class TargetBaseTest : public targets_test::StageFixture {
         std::string error;
         smoke = engine.assets().loadTemplate("Fx/Smoke", error);
         GameObject& fxObj = world.createObject("EffectManager");
-        // The manager builds its table when created, so the template goes straight in.
-        fxObj.addComponent<game::EffectManager>().FxList[static_cast<int>(game::EffectManager::ID::SmokeS)] =
-            smoke;
+        fxObj.addComponent<game::EffectManager>().FxSmokeS_ = smoke;
     }
 
     template <class T>
