@@ -12,10 +12,11 @@ void MethodBinding::invoke(const MethodArg& value) const {
 
 int invokeByName(GameObject& object, std::string_view method, const MethodArg& arg) {
     int called = 0;
-    // Copy first: a called operation may add or remove components.
-    std::vector<Component*> comps;
-    for (const auto& c : object.components()) comps.push_back(c.get());
-    for (Component* c : comps) {
+    // By index: a called operation may add components (appended, not called
+    // here); removed ones stay in the list until the end of the frame.
+    const size_t n = object.components().size();
+    for (size_t i = 0; i < n && i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
         const TypeInfo* info = c->typeInfo();
         const MethodInfo* m = info ? info->method(method) : nullptr;
         if (m && c->isActiveAndEnabled()) {
