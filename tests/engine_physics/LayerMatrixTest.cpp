@@ -1,9 +1,16 @@
 // The layer matrix file: defaults, ignore pairs, "only" lists and clear errors for bad data.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -57,5 +64,64 @@ INSTANTIATE_TEST_SUITE_P(
                 "/only/Npc: expected an array of layer names"},
         BadCase{R"({"ignore": [["Arrow", "Arrow"]], "ignored": []})", "/ignored: unknown field"},
         BadCase{R"({"ignore": [["Arrow", "Arrow"], [3, "Target"]]})", "/ignore/1/0: expected a layer name"}));
+
+}  // namespace
+
+// ---------------------------------------------------------------- through the service
+
+namespace {
+
+/// An assets folder with the real layer table and a physics file of the test's choosing.
+class PhysicsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(root);
+        std::filesystem::copy_file(std::string(QUIVER_ASSETS_DIR) + "/layers.json", root / "layers.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(root);
+    }
+    /// Starts an engine on the folder and returns the warnings and errors it logged.
+    std::vector<std::string> start(const char* physicsJson) {
+        if (physicsJson) std::ofstream(root / "physics.json") << physicsJson;
+        engine::EngineConfig config;
+        config.assetsDir = root.string();
+        engine.reset();  // one engine at a time
+        engine = std::make_unique<engine::Engine>(config);
+        std::vector<std::string> lines;
+        engine->log().setSink([&lines](engine::LogLevel level, std::string_view line) {
+            if (level != engine::LogLevel::Info) lines.emplace_back(line);
+        });
+        engine->service<engine::PhysicsWorld>();
+        engine->log().setSink({});
+        return lines;
+    }
+    int at(const char* n) const { return engine->world().layers().layerIndex(n); }
+
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("quiver-physics-" + std::to_string(::getpid()));
+    std::unique_ptr<engine::Engine> engine;
+};
+
+TEST_F(PhysicsFileTest, BadEntryIsReportedWithFileAndFieldAndTheRestApplies) {
+    const auto lines = start(R"({"ignore": [["Arrow", "Arrow"], ["Arrow", "Nowhere"]]})");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("physics.json: /ignore/1/1: unknown layer \"Nowhere\""), std::string::npos)
+        << lines[0];
+    const auto& m = engine->service<engine::PhysicsWorld>().layerMatrix();
+    EXPECT_FALSE(m.collides(at("Arrow"), at("Arrow")));
+}
+
+TEST_F(PhysicsFileTest, MissingOrBrokenFileIsReportedAndEverythingCollides) {
+    for (const char* text : {static_cast<const char*>(nullptr), "{\"ignore\": [[\"Arrow\""}) {
+        std::filesystem::remove(root / "physics.json");
+        const auto lines = start(text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("physics.json"), std::string::npos) << lines[0];
+        EXPECT_TRUE(engine->service<engine::PhysicsWorld>().layerMatrix().collides(at("Arrow"), at("Arrow")));
+    }
+}
 
 }  // namespace

@@ -1,0 +1,199 @@
+// The physics layer's overhead: 500 falling boxes and 500 flying arrows stepped
+// through the engine (components, transforms, reports) against the same bodies
+// in a bare Bullet world, in the same run. Prints the ratio; the target is 1.3x.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+constexpr int kBoxes = 500;
+constexpr int kArrows = 500;
+constexpr int kSteps = 600;          // 12 s: boxes fall and settle, arrows fly three rounds
+constexpr int kRelaunchEvery = 200;  // steps between arrow volleys
+constexpr float kDt = 0.02f;
+const btVector3 kArrowHalf(0.025f, 0.025f, 0.4f);
+
+btVector3 boxStart(int i) {
+    return {static_cast<float>(i % 25) * 1.5f - 18, 2.0f + static_cast<float>(i / 25) * 1.2f,
+            static_cast<float>(i / 25 % 5) * 1.5f};
+}
+btVector3 arrowStart(int i) {
+    return {static_cast<float>(i % 50) * 0.8f - 20, 1.0f + static_cast<float>(i / 50) * 0.3f, -40};
+}
+btVector3 arrowVelocity(int i) { return {std::sin(i * 0.7f) * 2, 6, 28.0f + static_cast<float>(i % 7)}; }
+
+engine::Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// ---------------------------------------------------------------- through the engine
+
+class EngineScene {
+  public:
+    EngineScene() {
+        physics_ = &engine_.service<engine::PhysicsWorld>();
+        engine::World& w = engine_.world();
+        engine::GameObject& ground = w.createObject("Ground");
+        ground.transform().setPosition(engine::Vec3(0, -0.5f, 0));
+        ground.addComponent<engine::BoxCollider>().setSize(engine::Vec3(200, 1, 200));
+        for (int i = 0; i < kBoxes; ++i) {
+            engine::GameObject& o = w.createObject("Box");
+            o.transform().setPosition(toVec(boxStart(i)));
+            o.addComponent<engine::BoxCollider>().setSize(engine::Vec3(0.5f));
+            o.addComponent<engine::Rigidbody>();
+        }
+        const int arrowLayer = w.layers().layerIndex("Arrow");
+        for (int i = 0; i < kArrows; ++i) {
+            engine::GameObject& o = w.createObject("Arrow");
+            o.setLayer(arrowLayer);
+            o.addComponent<engine::BoxCollider>().setSize(toVec(kArrowHalf * 2));
+            auto& rb = o.addComponent<engine::Rigidbody>();
+            rb.setMass(0.1f);
+            rb.setContinuous(true);
+            arrows_.push_back(&rb);
+        }
+        launch();
+        engine_.frame(kDt);  // builds everything
+    }
+    void step(int n) {
+        if (n % kRelaunchEvery == 0) launch();
+        engine_.frame(kDt);
+    }
+    std::int64_t steps() const { return physics_->stepCount(); }
+
+  private:
+    void launch() {
+        for (int i = 0; i < kArrows; ++i) {
+            arrows_[i]->transform().setPositionAndRotation(toVec(arrowStart(i)), engine::kIdentity);
+            arrows_[i]->setVelocity(toVec(arrowVelocity(i)));
+            arrows_[i]->setAngularVelocity(engine::Vec3(0));
+        }
+    }
+    engine::Engine engine_;
+    engine::PhysicsWorld* physics_ = nullptr;
+    std::vector<engine::Rigidbody*> arrows_;
+};
+
+// ---------------------------------------------------------------- bare Bullet
+
+class BareScene {
+  public:
+    BareScene()
+        : dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          ground_(btVector3(100, 0.5f, 100)),
+          box_(btVector3(0.25f, 0.25f, 0.25f)),
+          arrow_(kArrowHalf) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        add(ground_, 0, btVector3(0, -0.5f, 0), kScenery, kAll);
+        for (int i = 0; i < kBoxes; ++i) add(box_, 1, boxStart(i), kScenery, kAll);
+        for (int i = 0; i < kArrows; ++i) {
+            btRigidBody& rb = add(arrow_, 0.1f, arrowStart(i), kArrowGroup, kAll & ~kArrowGroup);
+            rb.setCcdMotionThreshold(kArrowHalf.x());
+            rb.setCcdSweptSphereRadius(kArrowHalf.x());
+            arrows_.push_back(&rb);
+        }
+        launch();
+        world_.stepSimulation(kDt, 0, kDt);
+    }
+    ~BareScene() {
+        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    }
+    void step(int n) {
+        if (n % kRelaunchEvery == 0) launch();
+        world_.stepSimulation(kDt, 0, kDt);
+    }
+
+  private:
+    static constexpr int kScenery = 1, kArrowGroup = 2, kAll = -1;
+
+    btRigidBody& add(btCollisionShape& shape, float mass, const btVector3& at, int group, int mask) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        bodies_.push_back(std::make_unique<btRigidBody>(info));
+        world_.addRigidBody(bodies_.back().get(), group, mask);
+        return *bodies_.back();
+    }
+    void launch() {
+        for (int i = 0; i < kArrows; ++i) {
+            btTransform t(btQuaternion::getIdentity(), arrowStart(i));
+            arrows_[i]->setWorldTransform(t);
+            arrows_[i]->setInterpolationWorldTransform(t);
+            arrows_[i]->setLinearVelocity(arrowVelocity(i));
+            arrows_[i]->setAngularVelocity(btVector3(0, 0, 0));
+            arrows_[i]->activate(true);
+        }
+    }
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btBoxShape ground_, box_, arrow_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<btRigidBody*> arrows_;
+};
+
+template <class Scene>
+void runScene(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        state.ResumeTiming();
+        for (int n = 1; n <= kSteps; ++n) scene->step(n);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kSteps);
+}
+
+void BM_PhysicsThroughEngine(benchmark::State& state) { runScene<EngineScene>(state); }
+void BM_PhysicsBareBullet(benchmark::State& state) { runScene<BareScene>(state); }
+BENCHMARK(BM_PhysicsThroughEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhysicsBareBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Prints the usual table, then the engine's time over bare Bullet's.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto engineTime = times_.find("BM_PhysicsThroughEngine/iterations:3");
+        const auto bareTime = times_.find("BM_PhysicsBareBullet/iterations:3");
+        if (engineTime == times_.end() || bareTime == times_.end() || bareTime->second <= 0) return;
+        std::printf(
+            "engine / bare Bullet: %.2fx (target 1.30x or less), %d steps of %d boxes and %d arrows\n",
+            engineTime->second / bareTime->second, kSteps, kBoxes, kArrows);
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,102 @@
+// Steady play allocates nothing: neither our layer nor Bullet underneath it.
+// This file replaces the global allocator with malloc/free to count allocations
+// (and routes Bullet's allocator through the same counter); GCC cannot see that
+// the pair matches once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "PhysicsFixture.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+
+void* countedAlloc(size_t size) {
+    if (g_counting) ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void countedFree(void* p) { std::free(p); }
+const bool g_bulletCounted = (btAlignedAllocSetCustom(countedAlloc, countedFree), true);
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
+void* operator new(std::size_t size) {
+    if (void* p = operator new(size, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return operator new(size, std::nothrow);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace physics_test {
+namespace {
+
+/// Counts reports without storing anything.
+class Counter : public engine::Component, public engine::PhysicsListener {
+  public:
+    int reports = 0;
+    void onCollisionEnter(const engine::Collision& c) override {
+        reports += static_cast<int>(c.contacts().size());
+    }
+    void onTriggerEnter(engine::Collider&) override { ++reports; }
+    void onTriggerExit(engine::Collider&) override { ++reports; }
+};
+
+TEST_F(PhysicsTest, SteadyPlayAllocatesNothing) {
+    ASSERT_TRUE(g_bulletCounted);
+    ground();
+    wall("Gate", Vec3(0, 1, 4), Vec3(4, 2, 0.1f), true).addComponent<Counter>();
+    wall("Wall", Vec3(0, 1, 12), Vec3(8, 4, 0.1f)).addComponent<Counter>();
+    for (int i = 0; i < 30; ++i) ball("Ball", Vec3(float(i % 6) - 3, 1 + float(i / 6), 8));
+    std::vector<engine::Rigidbody*> arrows;
+    for (int i = 0; i < 10; ++i) {
+        arrows.push_back(&arrow("Arrow", Vec3(float(i) * 0.3f - 1.5f, 1, 0), Vec3(0, 0, 30)));
+        arrows.back()->gameObject().addComponent<Counter>();
+    }
+    engine::GameObject& enemy = object("Enemy", Vec3(3, 0, 6));
+    engine::GameObject& bone = object("Bone", Vec3(3, 1, 6), &enemy.transform());
+    bone.addComponent<engine::Rigidbody>().setKinematic(true);
+    bone.addComponent<engine::CapsuleCollider>();
+    engine::GameObject& blast = object("Blast", Vec3(-3, 1, 6));
+    auto& sphere = blast.addComponent<engine::SphereCollider>();
+    sphere.setTrigger(true);
+    std::vector<engine::Collider*> found;
+    auto play = [&](int step) {
+        for (size_t i = 0; i < arrows.size(); ++i) {
+            if ((step + static_cast<int>(i) * 7) % 40 != 0) continue;
+            arrows[i]->transform().setPosition(Vec3(float(i) * 0.3f - 1.5f, 1, 0));
+            arrows[i]->setVelocity(Vec3(0, 0, 30));
+        }
+        enemy.transform().setPosition(Vec3(3, 0, 6 - 0.01f * float(step % 100)));
+        sphere.setRadius(0.1f + 0.02f * float(step % 100));
+        physics.overlapSphere(blast.transform().position(), sphere.radius(), found);
+        physics.raycast(Vec3(0, 1, -1), engine::kForward, 20);
+        physics.sphereCast(Vec3(0, 1, -1), 0.2f, engine::kForward, 20);
+        physics.checkCapsule(Vec3(0, 0.2f, 8), Vec3(0, 1.5f, 8), 0.3f);
+        steps(1);
+    };
+    for (int s = 0; s < 400; ++s) play(s);
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int s = 400; s < 800; ++s) play(s);
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_GT(world.find("Wall")->getComponent<Counter>()->reports, 0);
+    EXPECT_GT(world.find("Gate")->getComponent<Counter>()->reports, 0);
+}
+
+}  // namespace
+}  // namespace physics_test
