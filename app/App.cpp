@@ -1,10 +1,14 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 
 namespace app {
 
@@ -17,17 +21,37 @@ int fail(const std::string& message) {
     return 1;
 }
 
-}  // namespace
-
-int runApp(const AppOptions& options) {
+engine::EngineConfig configFor(const AppOptions& options) {
     engine::EngineConfig config;
-    config.headless = true;
+    // Screenshots render offscreen and, like tests, need no sound card.
+    config.headless = options.headless || !options.screenshot.empty();
     config.dataDir = options.dataDir;
-    if (!options.assetsDir.empty()) config.assetsDir = options.assetsDir;
     config.seed = options.seed;
     config.screenWidth = options.screenW;
     config.screenHeight = options.screenH;
-    engine::Engine engine(config);
+    if (!options.assetsDir.empty()) config.assetsDir = options.assetsDir;
+    return config;
+}
+
+}  // namespace
+
+int runApp(const AppOptions& options) {
+    engine::Engine engine(configFor(options));
+
+    const bool wantImage = !options.headless || !options.screenshot.empty();
+    const bool offscreen = options.headless || !options.screenshot.empty();
+    engine::Window* window = nullptr;
+    if (wantImage) {
+        std::string error;
+        auto opened = engine::Window::open({.title = "Quiver",
+                                            .gameWidth = options.screenW,
+                                            .gameHeight = options.screenH,
+                                            .offscreen = offscreen},
+                                           error);
+        if (!opened) return fail("cannot open a window: " + error);
+        window = &engine.installService(std::move(opened));
+        engine.service<engine::Renderer>();
+    }
 
     Replay replay;
     if (!options.replayFile.empty()) {
@@ -40,11 +64,26 @@ int runApp(const AppOptions& options) {
     const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
     if (std::string e = engine.world().loadSceneNow(scene); !e.empty()) return fail(e);
 
+    // Headless and offscreen runs step a fixed frame time, so they are deterministic.
+    const bool realTime = window && !offscreen;
+    engine::FrameClock clock;
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (realTime) {
+            window->pollEvents(engine.input());
+            if (window->quitRequested() || window->takeEscape()) break;
+        }
         replay.feed(frame, engine.input());
-        engine.frame(options.frameDt);
+        engine.frame(realTime ? clock.tick(engine.time().targetFrameRate()) : options.frameDt);
         trace.write(frame, engine);
+        if (window) window->present();
         if (engine.quitRequested()) break;
+    }
+
+    if (!options.screenshot.empty()) {
+        if (std::string e = engine.service<engine::Renderer>().writeScreenshot(options.screenshot);
+            !e.empty()) {
+            return fail(e);
+        }
     }
     return 0;
 }
