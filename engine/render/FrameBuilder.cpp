@@ -48,7 +48,8 @@ void FrameBuilder::buildMeshes(const std::vector<MeshRenderer*>& meshes, Vec3 ey
     for (const MeshRenderer* r : meshes) {
         const Material& m = r->drawnMaterial();
         if (m.color.a <= 0 && m.isTransparent()) continue;
-        Keyed k{0, static_cast<int>(r->mesh), instanceOf(*r)};
+        Keyed k{0, static_cast<int>(r->mesh), static_cast<int>(sortOpaque_.size() + sortTransparent_.size()),
+                instanceOf(*r)};
         if (m.isTransparent()) {
             // Far to near, so blending layers correctly.
             k.key = -glm::length(Vec3(k.instance.model[3]) - eye);
@@ -59,11 +60,15 @@ void FrameBuilder::buildMeshes(const std::vector<MeshRenderer*>& meshes, Vec3 ey
             sortOpaque_.push_back(k);
         }
     }
-    std::stable_sort(sortOpaque_.begin(), sortOpaque_.end(), [](const Keyed& a, const Keyed& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.key < b.key;
+    // std::sort with a full order: no heap buffer, unlike stable_sort.
+    std::sort(sortOpaque_.begin(), sortOpaque_.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.key != b.key) return a.key < b.key;
+        return a.order < b.order;
     });
-    std::stable_sort(sortTransparent_.begin(), sortTransparent_.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::sort(sortTransparent_.begin(), sortTransparent_.end(), [](const Keyed& a, const Keyed& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
 
     opaque.clear();
     opaqueRuns.clear();

@@ -40,6 +40,7 @@ class FrameBuilder {
     struct Keyed {
         float key;
         int mesh;
+        int order;  ///< registration order: equal keys keep it, so frames are reproducible
         MeshInstance instance;
     };
     /// A camera-facing strip through `points_` with `widths_` and `colors_` per point.

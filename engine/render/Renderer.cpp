@@ -15,6 +15,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Projection.h"
 #include "engine/render/SceneEnvironment.h"
+#include "engine/render/StableSort.h"
+
 #include "engine/render/TrailRenderer.h"
 
 namespace engine {
@@ -162,9 +164,9 @@ void Renderer::drawOverlays(int width, int height) {
     for (Service* s : engine_.services()) {
         if (auto* pass = dynamic_cast<OverlayPass*>(s)) overlayScratch_.push_back(pass);
     }
-    std::stable_sort(
-        overlayScratch_.begin(), overlayScratch_.end(),
-        [](const OverlayPass* a, const OverlayPass* b) { return a->overlayOrder() < b->overlayOrder(); });
+    stableInsertionSort(overlayScratch_, [](const OverlayPass* a, const OverlayPass* b) {
+        return a->overlayOrder() < b->overlayOrder();
+    });
     overlayBatch_->clear();
     for (OverlayPass* pass : overlayScratch_) pass->buildOverlay(*overlayBatch_, width, height);
     device_->drawSprites(*overlayBatch_,

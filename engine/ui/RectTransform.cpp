@@ -20,14 +20,20 @@ void RectTransform::fitAsRoot(Vec2 size) {
     size_ = size;
 }
 
+void RectTransform::onCreate() {
+    created_ = true;
+    if (!laidOut_) written_ = Vec2(transform().localPosition());
+}
+
 void RectTransform::layout(Vec2 parentSize, Vec2 parentPivot) {
     size_ = parentSize * (anchorMax - anchorMin) + sizeDelta;
     const Vec2 anchorPoint = anchorMin + (anchorMax - anchorMin) * pivot;
     const Vec2 ref = (anchorPoint - parentPivot) * parentSize;
     const Vec3 local = transform().localPosition();
-    // Someone moved the transform since the last layout: that move is the new anchored position.
-    if (laidOut_ && (local.x != written_.x || local.y != written_.y))
-        anchoredPosition = Vec2(local) - anchorRef_;
+    // Someone moved the transform since the last layout (or since creation): that move is the
+    // new anchored position. Before creation the transform holds only what the data gave it.
+    if (created_ && (local.x != written_.x || local.y != written_.y))
+        anchoredPosition = Vec2(local) - (laidOut_ ? anchorRef_ : ref);
     anchorRef_ = ref;
     const Vec2 target = ref + anchoredPosition;
     if (!laidOut_ || target.x != local.x || target.y != local.y)

@@ -10,7 +10,10 @@
 /// The layout (UiSystem, each frame top-down) writes the resulting local
 /// position into the Transform. Code may move the Transform directly instead
 /// (a tween, a screen position set on a flying icon): the next layout takes
-/// such a move over into `anchoredPosition`, so both views stay in step.
+/// such a move over into `anchoredPosition`, so both views stay in step. That
+/// holds from the element's creation on, also for moves made before its first
+/// layout (an icon placed right after it was taken from a pool). Inactive
+/// elements are laid out too.
 /// Rotation and scale of the Transform apply to the drawn rectangle.
 
 #include "engine/core/Component.h"
@@ -49,11 +52,15 @@ class RectTransform : public Component {
     /// (called by the UI system, parents first).
     void layout(Vec2 parentSize, Vec2 parentPivot);
 
+  protected:
+    void onCreate() override;
+
   private:
     Vec2 size_{100, 100};
     Vec2 anchorRef_{0, 0};
     Vec2 written_{0, 0};
     bool laidOut_ = false;
+    bool created_ = false;
 };
 
 }  // namespace engine

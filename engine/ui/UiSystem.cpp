@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/IconAtlas.h"
+#include "engine/render/StableSort.h"
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -104,8 +106,8 @@ void UiSystem::layoutAll(bool advance) {
     }
 }
 
+// Inactive objects too: a hidden panel or stick must be in place when it is shown.
 void UiSystem::layoutNode(GameObject& object, Vec2 parentSize, Vec2 parentPivot, bool advance) {
-    if (!object.activeSelf()) return;
     Vec2 size = parentSize, pivot = parentPivot;
     if (RectTransform* rect = object.getComponent<RectTransform>()) {
         rect->layout(parentSize, parentPivot);
@@ -137,8 +139,8 @@ void UiSystem::collect() {
     for (Canvas* c : canvases_) {
         if (!isNestedCanvas(*c) && c->isActiveAndEnabled()) sorted_.push_back(c);
     }
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    stableInsertionSort(sorted_,
+                        [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : sorted_) collectNode(c->gameObject(), 1.0f, true, -1);
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
 
 using namespace engine;
@@ -193,4 +196,16 @@ TEST_F(EffectsTest, LinePointsAreSetByIndexAndOutOfRangeIndicesAreLoggedAndIgnor
     EXPECT_NE(warnings[0].find("Bow"), std::string::npos);
     line.useWorldSpace = false;
     EXPECT_EQ(line.worldPosition(1), Vec3(1, 2, 0));
+}
+
+TEST_F(EffectsTest, HeadlessEngineDrawsNothingAndNeedsNoGl) {
+    GameObject& cam = world.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>();
+    world.createObject("Box").addComponent<MeshRenderer>();
+    engine.frame(kFrame);
+    const Renderer& r = engine.service<Renderer>();
+    EXPECT_FALSE(r.hasGpu());
+    EXPECT_FALSE(r.stats().drewFrame);
+    EXPECT_EQ(r.meshes().size(), 1u);
 }
