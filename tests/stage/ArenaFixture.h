@@ -1,0 +1,164 @@
+#pragma once
+// A small stage built in code from the real templates: camera, stage controller
+// with its registry, start point, end line, HUD, ground. Reports go to memory,
+// save files to a throw-away folder. Shared by the stage and bow suites.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/AnalyticsMemorySink.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/render/Camera.h"
+#include "game/bow/ArrowControl.h"
+#include "game/bow/BowControl.h"
+#include "game/bow/CameraControl.h"
+#include "game/bow/MarkerControl.h"
+#include "game/core/GameParameter.h"
+#include "game/stage/GameManager.h"
+#include "game/targets/TargetManager.h"
+
+namespace arena_test {
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("quiver-arena-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path() const { return path_.string(); }
+
+  private:
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+    std::filesystem::path path_;
+};
+
+class ArenaFixture : public testing::Test {
+  protected:
+    static constexpr float Dt = 1.0f / 60;
+
+    ArenaFixture() : engine(config()) {
+        game::GameParameter::ResetForTests();
+        engine.log().setSink([this](engine::LogLevel, std::string_view l) { logLines.emplace_back(l); });
+        auto sink = std::make_unique<engine::AnalyticsMemorySink>();
+        analytics = sink.get();
+        engine.service<engine::AnalyticsService>().setSink(std::move(sink));
+    }
+
+    engine::EngineConfig config() {
+        engine::EngineConfig c;
+        c.dataDir = data.path();
+        return c;
+    }
+
+    engine::TemplateRef tmpl(const std::string& path) {
+        std::string error;
+        engine::TemplateRef t = engine.assets().loadTemplate(path, error);
+        EXPECT_TRUE(t) << error;
+        // An empty stand-in keeps a broken template from crashing the rest of the test.
+        return t ? t : std::make_shared<engine::Template>(-1, path, "missing", engine::ObjectData{});
+    }
+
+    /// The stage objects, not yet started. `start` is the player's start point.
+    void buildStage(engine::Vec3 start = {0, 1, 0}) {
+        engine::GameObject& camObj = world.createObject("Main Camera");
+        camObj.setTag("MainCamera");
+        camObj.addComponent<engine::Camera>().fieldOfView = 68;
+        cameraCtrl = &camObj.addComponent<game::CameraControl>();
+
+        engine::GameObject& gmObj = world.createObject("GameManager");
+        tm = &gmObj.addComponent<game::TargetManager>();
+        gm = &gmObj.addComponent<game::GameManager>();
+        gm->prefabMarker = tmpl("Prefabs/Marker/Marker");
+        gm->prefabArrow = tmpl("Prefabs/Arrow/Arrow");
+        gm->prefabArrowPierced = tmpl("Prefabs/Arrow/ArrowPierced");
+
+        engine::GameObject& startPoint = world.createObject("StartPoint");
+        startPoint.setTag("Player");
+        startPoint.transform().setPosition(start);
+        endLine =
+            &world.instantiate(*tmpl("Prefabs/Stage/EndLine"), engine::Pose{{5, 3, 40}, engine::kIdentity});
+        world.instantiate(*tmpl("Prefabs/Stage/MasterCanvas"));
+        world.instantiate(*tmpl("Prefabs/Stage/CanvasText"));
+        ground = &addBox("Ground", "Ground", {0, -0.5f, 30}, {40, 1, 80});
+    }
+
+    /// Builds the stage and runs its first frame (controller, bow and marker set up).
+    void startStage(engine::Vec3 start = {0, 1, 0}) {
+        buildStage(start);
+        frame();
+        bow = gm->BowCtrl.get();
+        marker = gm->MarkerObj ? gm->MarkerObj->getComponent<game::MarkerControl>() : nullptr;
+        ASSERT_NE(bow, nullptr);
+        ASSERT_NE(marker, nullptr);
+    }
+
+    /// A solid static box in `layer`, centred at `centre` with full extents `size`.
+    engine::GameObject& addBox(const std::string& name, const std::string& layer, engine::Vec3 centre,
+                               engine::Vec3 size) {
+        engine::GameObject& obj = world.createObject(name);
+        obj.setLayer(world.layers().layerIndex(layer));
+        obj.transform().setPosition(centre);
+        obj.addComponent<engine::BoxCollider>().setSize(size);
+        return obj;
+    }
+
+    void frame() { engine.frame(Dt); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void seconds(float s) { frames(static_cast<int>(std::lround(s / Dt))); }
+
+    void press(engine::Vec2 p) {
+        engine.input().push(engine::Input::EventType::Down, p);
+        frame();
+    }
+    void drag(engine::Vec2 p) {
+        engine.input().push(engine::Input::EventType::Move, p);
+        frame();
+    }
+    void release(engine::Vec2 p) {
+        engine.input().push(engine::Input::EventType::Up, p);
+        frame();
+    }
+
+    /// Flying arrow objects now in use (active).
+    std::vector<game::ArrowControl*> liveArrows() const {
+        return world.findObjectsOfType<game::ArrowControl>();
+    }
+
+    bool logged(std::string_view text) const {
+        for (const auto& l : logLines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TempDir data;
+    engine::Engine engine;
+    engine::World& world = engine.world();
+    engine::AnalyticsMemorySink* analytics = nullptr;
+    std::vector<std::string> logLines;
+
+    game::GameManager* gm = nullptr;
+    game::TargetManager* tm = nullptr;
+    game::CameraControl* cameraCtrl = nullptr;
+    game::BowControl* bow = nullptr;
+    game::MarkerControl* marker = nullptr;
+    engine::GameObject* endLine = nullptr;
+    engine::GameObject* ground = nullptr;
+};
+
+}  // namespace arena_test
