@@ -126,7 +126,8 @@ struct FieldCodec<std::vector<T>> {
 };
 
 /// Enumerations are written by value name (or as a number); `names` maps names to values.
-bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out, LoadContext& ctx);
+bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
+                   LoadContext& ctx);
 Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names);
 
 /// Reads a reference string; `obj` is the resolved object (nullptr while checking).
