@@ -154,7 +154,7 @@ out vec4 fragColor;
 void main() {
     vec3 d = normalize(vFar - uEye);
     vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(d.y, 0.0, 1.0), 0.55))
-                        : mix(uHorizon, uGround, pow(clamp(-d.y * 4.0, 0.0, 1.0), 0.7));
+                        : mix(uHorizon, uGround, smoothstep(0.0, 0.35, -d.y));
     float sun = max(dot(d, -uSunDir), 0.0);
     c += uSunColor * (pow(sun, 64.0) * 0.35 + pow(sun, 8.0) * 0.08);
     fragColor = vec4(c, 1.0);

@@ -16,7 +16,7 @@ namespace engine {
 struct EnvironmentSettings {
     Color skyTopColor{0.35f, 0.62f, 0.98f, 1};
     Color skyHorizonColor{0.80f, 0.91f, 1.0f, 1};
-    Color groundColor{0.72f, 0.80f, 0.88f, 1};
+    Color groundColor{0.76f, 0.84f, 0.92f, 1};
     Color ambientSkyColor{0.50f, 0.56f, 0.68f, 1};
     Color ambientGroundColor{0.34f, 0.31f, 0.28f, 1};
     bool fog = true;

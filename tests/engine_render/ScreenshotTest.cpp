@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include "OffscreenScene.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneEnvironment.h"
@@ -216,4 +219,16 @@ TEST(ScreenshotTest, ShowcaseOfEveryDrawingKindStaysWithinTheDrawCallBudget) {
     EXPECT_LT(stats.drawCalls, 40);
     std::printf("draw calls %d, mesh instances %d, sprite quads %d\n", stats.drawCalls, stats.meshInstances,
                 stats.spriteQuads);
+}
+
+// The browser build compiles the same shader sources as GLSL ES 3.00. Mesa's
+// desktop contexts accept ES 3.00 shaders too, so both dialects are checked here.
+TEST(ScreenshotTest, ShadersCompileAsGlslEsToo) {
+    OffscreenScene scene(64, 64);
+    ASSERT_TRUE(scene.ok);
+    const Window& window = *scene.engine.findService<Window>();
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "no ES 3.0 shaders on this driver";
+    std::string error;
+    EXPECT_NE(GlDevice::create(true, 0, window.contextToken(), error), nullptr) << error;
 }
