@@ -4,9 +4,9 @@
 /// A collider belongs to the nearest enabled Rigidbody on its object or an
 /// ancestor; with none it is static (it still follows its transform when code
 /// moves it). A trigger collider reports enter/exit instead of stopping
-/// anything. Contacts and queries are filtered by the layer of the collider's
-/// object, and contacts between a rigid body and anything else by the layer of
-/// the body's object: give all colliders of one body the same layer.
+/// anything. Queries filter each collider by its object's layer; contacts of a
+/// rigid body's solid colliders are filtered by the layer of its first
+/// collider, so give all solid colliders of one body the same layer.
 ///
 /// Changes (size, centre, trigger flag, enabling) take effect at the next physics
 /// step or query. Sizes are in the object's local space and scale with it.

@@ -121,7 +121,7 @@ void PhysicsBody::rebuild() {
     body_->setWorldTransform(pose);
     body_->setInterpolationWorldTransform(pose);
     lastWritten_ = pose;
-    layer = rb_->gameObject().layer();
+    layer = contactLayer();
     if (rb_->simulated_) enterWorld();
 }
 
@@ -207,6 +207,13 @@ void PhysicsBody::applyMassAndFlags() {
     }
 }
 
+int PhysicsBody::contactLayer() const {
+    for (const ColliderProxy* p : built_) {
+        if (p && p->collider()) return p->collider()->gameObject().layer();
+    }
+    return rb_ ? rb_->gameObject().layer() : 0;
+}
+
 unsigned PhysicsBody::queryLayers() const {
     unsigned bits = 0;
     for (const ColliderProxy* p : built_) {
@@ -235,7 +242,7 @@ void PhysicsBody::refreshFilter() {
     if (!inWorld_ || !rb_) return;
     world_.dynamics().removeRigidBody(body_.get());
     inWorld_ = false;
-    layer = rb_->gameObject().layer();
+    layer = contactLayer();
     enterWorld();
 }
 

@@ -81,10 +81,12 @@ class PhysicsBody {
     /// Velocity held back so this step ends at the first solid on the path; given back after the step.
     btVector3 withheldVelocity{0, 0, 0};
 
+    /// The layer contacts of the whole body are filtered by: its first collider's.
+    int contactLayer() const;
     std::uint64_t syncedVersion = 0;
     std::uint64_t chainHash = 0;
     int depth = 0;
-    int layer = 0;
+    int layer = 0;  // contactLayer() when it last entered the world
     /// Advances whenever the simulation frame changes or the body leaves the world (joints rebuild).
     int frameVersion = 0;
     btTransform prevPose;  // at the start of the step

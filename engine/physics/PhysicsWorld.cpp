@@ -210,7 +210,7 @@ void PhysicsWorld::syncMovedTransforms() {
     for (auto& b : bodies_) {
         const Rigidbody* rb = b->rigidbody();
         if (!rb || !b->inWorld()) continue;
-        if (rb->gameObject().layer() != b->layer) b->refreshFilter();
+        if (b->contactLayer() != b->layer) b->refreshFilter();
         const std::uint64_t v = rb->transform().worldVersion();
         if (v == b->syncedVersion) continue;
         b->teleportToTransform();

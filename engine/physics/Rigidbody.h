@@ -48,10 +48,11 @@ class Rigidbody : public Component {
     /// at rest (this is how animated bodies go limp).
     void setKinematic(bool on);
 
-    /// Continuous collision detection for fast, thin bodies (arrows): the body is
-    /// swept along its path so it cannot pass through thin walls, and triggers it
-    /// flies through in one step still report enter and exit. Sweeping works for
-    /// a body made of one collider; with several, only triggers are swept.
+    /// Continuous collision detection for fast, thin bodies (arrows): each step
+    /// that moves the body farther than its thinnest half extent, its colliders
+    /// are swept along the path, so it stops at thin walls instead of passing
+    /// through (it ends that step 1 cm into the surface and reports the contact
+    /// in the next), and every trigger it crosses reports enter and exit.
     bool continuous() const { return continuous_; }
     void setContinuous(bool on);
 
