@@ -1,0 +1,205 @@
+// Whole stages of the test arena, played through pointer input only: a scripted
+// player swipes the marker onto each enemy and lets fly, or nobody plays at all.
+// The events are kept as a replay and fed to the quiver binary, which must reach
+// the same end.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "ArenaFixture.h"
+#include "game/core/SaveManager.h"
+#include "game/flow/GameOverControl.h"
+#include "game/flow/ResultControl.h"
+#include "game/targets/TarEnemy.h"
+
+using namespace engine;
+using arena_test::TempDir;
+using game::GameManager;
+using game::TarEnemy;
+
+class ScenarioTest : public testing::Test {
+  protected:
+    static constexpr float Dt = 1.0f / 60;
+    static constexpr Vec2 SwipeStart{360, 300};
+
+    ScenarioTest() : engine(config()) {
+        game::GameParameter::ResetForTests();
+        auto sink = std::make_unique<AnalyticsMemorySink>();
+        analytics = sink.get();
+        engine.service<AnalyticsService>().setSink(std::move(sink));
+    }
+    EngineConfig config() {
+        EngineConfig c;
+        c.dataDir = data.path();
+        return c;
+    }
+
+    void loadArena() {
+        ASSERT_EQ(world.loadSceneNow("testarena"), "");
+        frame();
+        gm = GameManager::Instance();
+        ASSERT_NE(gm, nullptr);
+        ASSERT_TRUE(gm->BowCtrl && gm->MarkerObj);
+    }
+    void frame() {
+        engine.frame(Dt);
+        ++frameNo;
+    }
+    void push(Input::EventType type, Vec2 p) {
+        engine.input().push(type, p);
+        events.push_back({frameNo, type, p});
+    }
+    /// A tap away from the panel's buttons dismisses the start panel.
+    void tapToStart() {
+        push(Input::EventType::Down, SwipeStart);
+        frame();
+        push(Input::EventType::Up, SwipeStart);
+        frame();
+        ASSERT_TRUE(gm->IsReady);
+    }
+
+    /// The walking enemy nearest the bow, or nullptr.
+    TarEnemy* nearestWalker() const {
+        TarEnemy* best = nullptr;
+        for (TarEnemy* e : world.findObjectsOfType<TarEnemy>()) {
+            if (e->Life() <= 0 || e->GetStatus() != TarEnemy::eStatus::Walk) continue;
+            if (!best || e->transform().position().z < best->transform().position().z) best = e;
+        }
+        return best;
+    }
+    /// Swipes the marker to a little behind `target` (where a descending arrow
+    /// meets its body), correcting every frame, then releases.
+    void swipeAndShoot(TarEnemy& target) {
+        Vec2 pointer = SwipeStart;
+        push(Input::EventType::Down, pointer);
+        frame();
+        for (int i = 0; i < 90; ++i) {
+            const Vec3 aim = target.transform().position() + Vec3(0, 0, 1.2f);
+            const Vec3 mark = gm->MarkerObj->transform().position();
+            const Vec3 delta{aim.x - mark.x, 0, aim.z - mark.z};
+            if (glm::length(delta) < 0.15f) break;
+            // The marker moves R(yaw) * (dx, 0, dy) * 3 * dt for a pointer move (dx, dy).
+            const float yaw = gm->mainCam->transform().eulerAngles().y;
+            Vec3 screen = angleAxis(-yaw, kUp) * delta / (3 * Dt);
+            const float len = glm::length(screen);
+            if (len > 30) screen *= 30 / len;
+            if (glm::length(screen) <= 1.5f) break;
+            pointer += Vec2(screen.x, screen.z);
+            push(Input::EventType::Move, pointer);
+            frame();
+        }
+        push(Input::EventType::Up, pointer);
+        frame();
+        // The bow shoots in its next frame and only reports the cool-down in the one after.
+        for (int i = 0; i < 3 && gm->BowCtrl->IsReady() && !gm->IsClear; ++i) frame();
+    }
+    void writeReplay(const std::string& file) const {
+        std::ofstream out(file);
+        out << "{\"events\": [";
+        const char* names[] = {"down", "move", "up"};
+        for (size_t i = 0; i < events.size(); ++i) {
+            const Event& e = events[i];
+            out << (i ? ",\n" : "\n") << "{\"frame\": " << e.frame << ", \"type\": \""
+                << names[static_cast<int>(e.type)] << "\", \"x\": " << e.pos.x << ", \"y\": " << e.pos.y
+                << "}";
+        }
+        out << "]}\n";
+    }
+    /// Runs the quiver binary on the arena with the recorded replay; its last traced line.
+    std::string replayThroughBinary(long frames) {
+        const std::string replay = data.path() + "/replay.json";
+        const std::string trace = data.path() + "/trace.jsonl";
+        writeReplay(replay);
+        TempDir runData;
+        const std::string cmd =
+            std::string(QUIVER_BINARY) + " --scene testarena --headless --frames " + std::to_string(frames) +
+            " --data-dir " + runData.path() + " --replay " + replay + " --trace " + trace +
+            " --trace-fields GameManager.IsClear,GameManager.gameTimer" + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(trace);
+        std::string line, last;
+        while (std::getline(in, line)) last = line;
+        return last;
+    }
+
+    /// The GameManager's gameTimer in a trace line (the clock stops when the stage ends).
+    static float tracedTimer(const std::string& line) {
+        const std::string key = "\"gameTimer\":";
+        const size_t at = line.find(key);
+        return at == std::string::npos ? -1.0f : std::strtof(line.c_str() + at + key.size(), nullptr);
+    }
+
+    struct Event {
+        long frame;
+        Input::EventType type;
+        Vec2 pos;
+    };
+
+    TempDir data;
+    Engine engine;
+    World& world = engine.world();
+    AnalyticsMemorySink* analytics = nullptr;
+    GameManager* gm = nullptr;
+    long frameNo = 0;
+    std::vector<Event> events;
+};
+
+TEST_F(ScenarioTest, AReplayOfSwipesKillsEveryEnemyAndClearsTheStage) {
+    loadArena();
+    tapToStart();
+    const size_t enemies = gm->TargetMngr->TargetList.size();
+    ASSERT_GE(enemies, 2u);
+    while (!gm->IsClear && frameNo < 60 * 58) {
+        TarEnemy* target = gm->BowCtrl->IsReady() ? nearestWalker() : nullptr;
+        if (target) {
+            swipeAndShoot(*target);
+        } else {
+            frame();
+        }
+    }
+    // Cleared by the last enemy leaving the registry, not by the bonus clock or a loss.
+    ASSERT_TRUE(gm->IsClear);
+    EXPECT_TRUE(gm->TargetMngr->TargetList.empty());
+    EXPECT_LT(gm->gameTimer, GameManager::TimeLim);
+    for (const AnalyticsReport& r : analytics->reports())
+        EXPECT_NE(r.kind, AnalyticsReport::Kind::LevelFinish);
+    const float clearedAt = gm->gameTimer;
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_NE(world.findObjectOfType<game::ResultControl>(), nullptr);
+
+    // The same events through the quiver binary end the same way, at the same time.
+    const std::string last = replayThroughBinary(frameNo);
+    EXPECT_NE(last.find("\"IsClear\":true"), std::string::npos) << last;
+    EXPECT_NEAR(tracedTimer(last), clearedAt, 1e-4f);
+}
+
+TEST_F(ScenarioTest, WithNobodyShootingTheFirstEnemyAtTheEndLineLosesTheStage) {
+    loadArena();
+    tapToStart();
+    int guard = 0;
+    while (!gm->IsClear && guard++ < 60 * 58) frame();
+    ASSERT_TRUE(gm->IsClear);
+    EXPECT_LT(gm->gameTimer, GameManager::TimeLim);  // not the bonus clock
+    EXPECT_EQ(analytics->reports().back(),
+              (AnalyticsReport{AnalyticsReport::Kind::LevelFinish, "-1", false, 0}));
+    // The enemy that attacked stands at the end line.
+    int attacking = 0;
+    for (TarEnemy* e : world.findObjectsOfType<TarEnemy>()) {
+        if (e->GetStatus() != TarEnemy::eStatus::Attack) continue;
+        ++attacking;
+        EXPECT_NEAR(e->transform().position().z, gm->EndLineZ, 1.0f);
+    }
+    EXPECT_GE(attacking, 1);  // the whole front row arrives together
+    // Shake after 1 s, panel 0.8 s later.
+    for (int i = 0; i < 100; ++i) frame();
+    EXPECT_EQ(world.findObjectOfType<game::GameOverControl>(), nullptr);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_NE(world.findObjectOfType<game::GameOverControl>(), nullptr);
+
+    const float lostAt = gm->gameTimer;
+    const std::string last = replayThroughBinary(frameNo);
+    EXPECT_NE(last.find("\"IsClear\":true"), std::string::npos) << last;
+    EXPECT_NEAR(tracedTimer(last), lostAt, 1e-4f);
+}
