@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "FlowFixture.h"
+#include "engine/ui/Image.h"
+#include "game/flow/StageBtnControl.h"
+#include "game/flow/StageSelectControl.h"
+
+namespace flow_test {
+namespace {
+
+class StageSelectTest : public FlowFixture {
+  protected:
+    /// Opens the real scene with `coins` saved.
+    void open(int coins) {
+        {
+            engine::Engine first(config());
+            auto& save = first.world().createObject("SaveManager").addComponent<game::SaveManager>();
+            first.frame(Dt);
+            save.AddCoins(coins);
+        }
+        ASSERT_EQ(world.loadSceneNow("StageSelect"), "");
+        frames(2);
+        control = world.findObjectOfType<game::StageSelectControl>();
+        ASSERT_TRUE(control);
+        buttons = world.findObjectsOfType<game::StageBtnControl>();
+    }
+
+    game::StageSelectControl* control = nullptr;
+    std::vector<game::StageBtnControl*> buttons;
+};
+
+TEST_F(StageSelectTest, SeventyTwoUnlockedButtonsLabelledOneToSeventyTwo) {
+    open(0);
+    ASSERT_EQ(buttons.size(), 72u);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const game::StageBtnControl& b = *buttons[i];
+        EXPECT_EQ(b.idx, static_cast<int>(i));
+        EXPECT_EQ(b.txtStage->text, std::to_string(i + 1));
+        EXPECT_TRUE(b.isUnlock);
+        EXPECT_FALSE(b.imgLock->activeSelf());
+        EXPECT_EQ(b.imgMark->color, game::StageBtnControl::NotClearedTint);
+        EXPECT_EQ(&b.transform().parent()->gameObject(), &control->stgBtnRoot->gameObject());
+    }
+}
+
+TEST_F(StageSelectTest, ShowsTheCoinsSavedWhenItOpened) {
+    open(730);
+    EXPECT_EQ(control->txtCoin->text, "730");
+}
+
+struct LevelCase {
+    int idx;
+    const char* scene;
+};
+
+class LevelButtons : public StageSelectTest, public testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelButtons, LoadTheirLevelsScene) {
+    open(0);
+    buttons.at(static_cast<size_t>(GetParam().idx))->OnBtnClick();
+    EXPECT_EQ(game::GameParameter::StageId, GetParam().idx);
+    EXPECT_EQ(game::Fade::Instance()->sceneName, GetParam().scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mapping, LevelButtons,
+                         testing::Values(LevelCase{0, "stage001"}, LevelCase{8, "stage009"},
+                                         LevelCase{9, "bonus001"}, LevelCase{17, "stage017"},
+                                         LevelCase{18, "stage008"}, LevelCase{71, "stage013"}));
+
+TEST_F(StageSelectTest, ALockedButtonDoesNothing) {
+    open(0);
+    game::StageBtnControl& b = *buttons.at(3);
+    b.SetUp(3, false, true, control);
+    EXPECT_TRUE(b.imgLock->activeSelf());
+    b.OnBtnClick();
+    EXPECT_EQ(game::GameParameter::StageId, -1);
+    EXPECT_EQ(game::Fade::Instance()->status, game::Fade::eFade::In);
+}
+
+TEST_F(StageSelectTest, ExitReturnsToTheCurrentLevelOrToLevelOne) {
+    open(0);
+    control->OnExitBtn();
+    EXPECT_EQ(game::Fade::Instance()->sceneName, "stage001");
+    EXPECT_EQ(game::GameParameter::StageId, -1);
+    game::GameParameter::StageId = 10;
+    control->OnExitBtn();
+    EXPECT_EQ(game::Fade::Instance()->sceneName, "stage010");
+}
+
+}  // namespace
+}  // namespace flow_test
