@@ -1,0 +1,193 @@
+// One frame of the test arena with 0, 100 and 500 arrows in flight. Arrows leave
+// the bow's tip towards the x2 gate, which chains into the swinging x3 gate
+// behind it; each frame the flight is topped up to the wanted count. The
+// arena's spawners and barrel are taken out so that no death, blast or panel
+// falls inside the measured frames: what is left is flight, gates, pool and
+// the rest of the stage (bow, marker, camera, HUD).
+//
+// Reported per frame after a warm-up of 10 s (the pool grows to its working
+// size and the first landed arrows have gone): the time of `Engine::frame`,
+// the arrows in flight, and the heap allocations inside `Engine::frame`,
+// counted by a replaced global allocator (target: none).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/bow/ArrowControl.h"
+#include "game/bow/BowControl.h"
+#include "game/core/GameParameter.h"
+#include "game/core/ObjectPool.h"
+#include "game/stage/GameManager.h"
+
+// ---------------------------------------------------------------- counted allocator
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* counted(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* countedAligned(std::size_t size, std::align_val_t align) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    return std::aligned_alloc(a, (size + a - 1) / a * a);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = counted(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    if (void* p = countedAligned(size, a)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t a) { return operator new(size, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrameDt = 1.0f / 60;
+constexpr int kWarmupFrames = 600;
+/// Each arrow entering the chain can leave it as up to six; top up in small steps.
+constexpr int kChainGrowth = 6;
+
+class TempData {
+  public:
+    TempData() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-arrows-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempData() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// The arena in play with its bow, gates, camera and HUD, and a flight kept at `wanted` arrows.
+class ArrowArena {
+  public:
+    explicit ArrowArena(int wanted) : wanted_(wanted), engine_(config()) {
+        engine_.log().setEnabled(false);
+        game::GameParameter::ResetForTests();
+        game::GameParameter::StageId = 0;  // a normal stage: no clock ends it
+        if (const std::string e = engine_.world().loadSceneNow("testarena"); !e.empty()) {
+            engine_.log().error(e);
+            return;
+        }
+        for (const char* name : {"EnemySpawner", "EnemySpawnerGray", "Barrel"}) {
+            if (engine::GameObject* o = engine_.world().find(name)) o->setActive(false);
+        }
+        engine_.frame(kFrameDt);
+        gm_ = game::GameManager::Instance();
+        if (gm_) gm_->GetReady();
+    }
+
+    bool ready() const { return gm_ && gm_->BowObj && gm_->prefabArrow; }
+
+    /// Launches arrows until about `wanted` are flying (counted with the ones a gate will add).
+    /// Runs outside the measured frame, so its own allocations are not counted.
+    void topUp() {
+        int flying = 0;
+        for (const game::ArrowControl* a : engine_.world().findObjectsOfType<game::ArrowControl>())
+            flying += inFlight(*a);
+        flying_ = flying;
+        const int missing = (wanted_ - flying + kChainGrowth - 1) / kChainGrowth;
+        for (int i = 0; i < missing; ++i) launchOne();
+    }
+    void frame() { engine_.frame(kFrameDt); }
+    int flying() const { return flying_; }
+
+  private:
+    static bool inFlight(const game::ArrowControl& a) {
+        using S = game::ArrowControl::eStatus;
+        return a.status == S::Fly || a.status == S::Init;
+    }
+    engine::EngineConfig config() {
+        engine::EngineConfig c;
+        c.dataDir = data_.path();
+        return c;
+    }
+    void launchOne() {
+        const engine::Transform& bow = gm_->BowObj->transform();
+        const engine::Vec3 tip = bow.transformPoint(gm_->BowCtrl->OffsetTip);
+        const float side = static_cast<float>(launched_++ % 7) * 0.1f - 0.3f;
+        const engine::Vec3 vel{side, 2.5f, 25};
+        engine::GameObject* obj =
+            game::ObjectPool::instance()->GetPooledObject(gm_->prefabArrow, tip, engine::lookRotation(vel));
+        if (!obj) return;
+        auto* arrow = obj->getComponent<game::ArrowControl>();
+        if (!arrow) return;
+        arrow->Restart(vel, 0);
+    }
+
+    int wanted_;
+    TempData data_;
+    engine::Engine engine_;
+    game::GameManager* gm_ = nullptr;
+    int launched_ = 0;
+    int flying_ = 0;
+};
+
+void frameWithArrows(benchmark::State& state) {
+    ArrowArena arena(static_cast<int>(state.range(0)));
+    if (!arena.ready()) {
+        state.SkipWithError("testarena did not set up");
+        return;
+    }
+    for (int i = 0; i < kWarmupFrames; ++i) {
+        arena.topUp();
+        arena.frame();
+    }
+    long allocations = 0;
+    long flyingSum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        arena.topUp();
+        flyingSum += arena.flying();
+        g_allocations.store(0);
+        g_counting.store(true);
+        state.ResumeTiming();
+        arena.frame();
+        state.PauseTiming();
+        g_counting.store(false);
+        allocations += g_allocations.load();
+        state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["arrows_in_flight"] = static_cast<double>(flyingSum) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+}
+
+}  // namespace
+
+BENCHMARK(frameWithArrows)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_MAIN();
