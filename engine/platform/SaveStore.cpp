@@ -288,13 +288,22 @@ void SaveStore::reportWrongType(std::string_view key, const SaveValue& stored,
 }
 
 bool SaveStore::set(std::string_view key, SaveValue value) {
+    store(key, std::move(value));
+    return write();
+}
+
+bool SaveStore::setAll(std::initializer_list<std::pair<std::string_view, SaveValue>> values) {
+    for (const auto& [key, value] : values) store(key, value);
+    return write();
+}
+
+void SaveStore::store(std::string_view key, SaveValue value) {
     const auto it = values_.find(key);
     if (it != values_.end()) {
         it->second = std::move(value);
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
-    return write();
 }
 
 bool SaveStore::remove(std::string_view key) {

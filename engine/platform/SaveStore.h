@@ -23,11 +23,13 @@
 
 #include <compare>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace engine {
@@ -91,6 +93,9 @@ class SaveStore {
     /// error line) when the file could not be written; the value is kept in
     /// memory either way.
     bool set(std::string_view key, SaveValue value);
+    /// Stores every pair, in order, and rewrites the file once, so a crash
+    /// leaves all of them or none. Returns false like `set`.
+    bool setAll(std::initializer_list<std::pair<std::string_view, SaveValue>> values);
     /// Removes `key` and rewrites the file; false when the file could not be written.
     bool remove(std::string_view key);
     /// Deletes the file and forgets every value. False (after an error line)
@@ -105,6 +110,7 @@ class SaveStore {
     void load();
     void setAside(std::string_view fault);
     bool write();
+    void store(std::string_view key, SaveValue value);
     const SaveValue* lookup(std::string_view key) const;
     void reportWrongType(std::string_view key, const SaveValue& stored, std::string_view wanted) const;
 

@@ -56,20 +56,22 @@ bool SaveManager::load() {
     return time.has_value();
 }
 
+// One file write for the whole progress: a crash in the middle of a save must
+// not leave, say, the coins of a purchase spent but its upgrade unrecorded.
 void SaveManager::SaveAllData() {
-    SaveHeader();
-    engine::SaveStore& s = store();
-    s.set("coins", Coins);
-    s.set("selplayer", SelPlayer);
-    s.set("lvarrownum", LvArrowNum);
-    s.set("lvarrowintvl", LvArrowIntvl);
-    s.set("clearstage", ClearStageId);
+    Version = NowVersion;
+    store().setAll({{"ver", NowVersion},
+                    {"time", engine::DateTime::now()},
+                    {"coins", Coins},
+                    {"selplayer", SelPlayer},
+                    {"lvarrownum", LvArrowNum},
+                    {"lvarrowintvl", LvArrowIntvl},
+                    {"clearstage", ClearStageId}});
 }
 
 void SaveManager::SaveHeader() {
     Version = NowVersion;
-    store().set("ver", NowVersion);
-    store().set("time", engine::DateTime::now());
+    store().setAll({{"ver", NowVersion}, {"time", engine::DateTime::now()}});
 }
 
 void SaveManager::AddCoins(int coin) {

@@ -6,7 +6,7 @@
 /// object to survive scene loads). At its first frame it reads the file, or
 /// creates it holding the defaults when there is none. Other components read and
 /// change the public fields directly and call `SaveAllData` (or `AddCoins`) to
-/// write; every key written rewrites the file at once.
+/// write; every write rewrites the file at once.
 ///
 /// A file that is damaged or lacks "time" was not written whole by this game:
 /// the values it still holds are kept (missing ones take their defaults),
@@ -30,7 +30,8 @@ class SaveManager : public SingletonComponent<SaveManager> {
     static inline const std::string SaveFile = "dataz" + std::string(engine::SaveStore::kExtension);
 
     /// Writes the header ("ver", "time"), then "coins", "selplayer",
-    /// "lvarrownum", "lvarrowintvl", "clearstage", one file write per key.
+    /// "lvarrownum", "lvarrowintvl", "clearstage", all in one file write, so a
+    /// crash leaves the whole previous save or the whole new one.
     void SaveAllData();
     /// Sets `Version` to `NowVersion` and writes "ver" and "time" (now);
     /// `SaveTime` keeps its value.

@@ -1,0 +1,143 @@
+// The player's progress survives the game being killed at any moment: a child
+// run saves over and over and is killed with SIGKILL at random moments; after
+// each kill the next run loads one whole save, the last one finished or the
+// one being written, never a mix of the two.
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "game/core/SaveManager.h"
+
+namespace {
+
+using game::SaveManager;
+
+constexpr int kKills = 200;
+
+/// The progress that save number `n` holds; every field differs from save to save.
+struct Progress {
+    int coins, selPlayer, lvArrowNum, lvArrowIntvl, clearStageId;
+
+    static Progress of(int n) { return {n * 10, n % 7, n % 5 + 1, (n + 2) % 5 + 1, n}; }
+    static Progress in(const SaveManager& m) {
+        return {m.Coins, m.SelPlayer, m.LvArrowNum, m.LvArrowIntvl, m.ClearStageId};
+    }
+    void applyTo(SaveManager& m) const {
+        m.Coins = coins;
+        m.SelPlayer = selPlayer;
+        m.LvArrowNum = lvArrowNum;
+        m.LvArrowIntvl = lvArrowIntvl;
+        m.ClearStageId = clearStageId;
+    }
+    friend bool operator==(const Progress&, const Progress&) = default;
+};
+
+/// One run of the game on `folder`: an engine whose save manager has had its first frame.
+class GameRun {
+  public:
+    explicit GameRun(const std::filesystem::path& folder) {
+        engine::EngineConfig config;
+        config.dataDir = folder.string();
+        engine_ = std::make_unique<engine::Engine>(config);
+        engine_->log().setSink([this](engine::LogLevel level, std::string_view line) {
+            if (level != engine::LogLevel::Info) complaints.emplace_back(line);
+        });
+        engine_->world().createObject("SaveManager").addComponent<SaveManager>();
+        engine_->frame(1.0f / 60);
+    }
+    SaveManager& manager() { return *SaveManager::Instance(); }
+    std::vector<std::string> complaints;
+
+  private:
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+/// Runs in the child: saves progress 1, 2, 3, ... after the loaded one, and
+/// signals `ready` once the first save is complete. Never returns.
+[[noreturn]] void saveForever(const std::filesystem::path& folder, int ready) {
+    GameRun run(folder);
+    SaveManager& manager = run.manager();
+    for (int n = manager.ClearStageId + 1;; ++n) {
+        Progress::of(n).applyTo(manager);
+        manager.SaveAllData();
+        if (ready >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t sent = ::write(ready, &byte, 1);
+            ::close(ready);
+            ready = -1;
+        }
+    }
+}
+
+/// Starts a saving child, lets it run for a random moment and kills it.
+void killSaverAfter(const std::filesystem::path& folder, std::chrono::microseconds delay) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        saveForever(folder, pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+    char byte = 0;
+    const ssize_t got = ::read(pipeEnds[0], &byte, 1);
+    ::close(pipeEnds[0]);
+    if (got == 1) std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the saving run died before its first save";
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+class SaveManagerCrash : public ::testing::Test {
+  protected:
+    SaveManagerCrash() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-savecrash-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+    }
+    ~SaveManagerCrash() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(SaveManagerCrash, KilledRunAlwaysLeavesOneWholeSave) {
+    std::mt19937 rng(20240623);
+    // A save takes a few milliseconds (two syncs); the delays spread the kills over many of them.
+    std::uniform_int_distribution<int> delayMicros(0, 6000);
+    int lastSave = -1;
+    for (int round = 0; round < kKills; ++round) {
+        killSaverAfter(folder, std::chrono::microseconds(delayMicros(rng)));
+        if (HasFatalFailure()) return;
+
+        GameRun next(folder);
+        ASSERT_TRUE(next.complaints.empty()) << "round " << round << ": " << next.complaints.front();
+        const SaveManager& loaded = next.manager();
+        ASSERT_TRUE(loaded.IsLoaded) << "round " << round;
+        const int n = loaded.ClearStageId;
+        ASSERT_GT(n, lastSave) << "round " << round << ": every killed run finished at least one save";
+        ASSERT_EQ(Progress::in(loaded), Progress::of(n)) << "round " << round << ": a mix of two saves";
+        lastSave = n;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_NE(entry.path().extension(), ".bad") << "a save was found damaged: " << entry.path();
+    }
+}
+
+}  // namespace
