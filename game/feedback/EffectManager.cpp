@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/ObjectPool.h"
+#include "game/feedback/IdMapCodec.h"
 #include "game/feedback/ParticleBase.h"
 
 namespace game {
@@ -10,7 +11,8 @@ void EffectManager::reflect(engine::TypeBuilder<EffectManager>& t) {
     t.field("FxConfettiC_", &EffectManager::FxConfettiC_)
         .field("FxConfettiR_", &EffectManager::FxConfettiR_)
         .field("FxExplosion_", &EffectManager::FxExplosion_)
-        .field("FxSmokeS_", &EffectManager::FxSmokeS_);
+        .field("FxSmokeS_", &EffectManager::FxSmokeS_)
+        .field("FxList", &EffectManager::FxList);
 }
 
 void EffectManager::buildFxList() {

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "game/core/ObjectPool.h"
 #include "game/feedback/AudioSrcController.h"
+#include "game/feedback/IdMapCodec.h"
 
 namespace game {
 
@@ -33,6 +34,8 @@ void SoundManager::reflect(engine::TypeBuilder<SoundManager>& t) {
         .field("seUiBtnClick", &SoundManager::seUiBtnClick)
         .field("seUiBtnCancel", &SoundManager::seUiBtnCancel)
         .field("seUiBtnError", &SoundManager::seUiBtnError)
+        .field("SeList", &SoundManager::SeList)
+        .field("RequestedList", &SoundManager::RequestedList)
         .field("NoticeSeList", &SoundManager::NoticeSeList)
         .method("NoticeListClear", &SoundManager::NoticeListClear);
 }

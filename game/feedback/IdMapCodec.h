@@ -1,0 +1,26 @@
+#pragma once
+/// Trace output for the identifier tables the managers build at their first
+/// frame (identifier -> clip, template or count): written as a JSON object
+/// keyed by the identifier's number. They are never set from data; a scene
+/// that tries gets a clear error.
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/FieldCodec.h"
+
+namespace engine {
+
+template <class V>
+struct FieldCodec<std::unordered_map<int, V>> {
+    static bool read(const Json&, std::unordered_map<int, V>&, LoadContext& ctx) {
+        return ctx.fail("built at the first frame; not set from data");
+    }
+    static Json write(const std::unordered_map<int, V>& table) {
+        Json out = Json::object();
+        for (const auto& [id, value] : table) out[std::to_string(id)] = FieldCodec<V>::write(value);
+        return out;
+    }
+};
+
+}  // namespace engine
