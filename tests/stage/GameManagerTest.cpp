@@ -3,6 +3,7 @@
 #include "ArenaFixture.h"
 #include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
+#include "game/feedback/CoinEffControl.h"
 #include "game/flow/ResultControl.h"
 
 using namespace engine;
@@ -247,4 +248,21 @@ TEST_F(GameManagerTest, MissingManagersAndPanelsNeverStopTheStage) {
     seconds(2);
     EXPECT_TRUE(gm->IsClear);
     EXPECT_EQ(gm->RateToBonus(4), 5);
+}
+
+TEST_F(GameManagerTest, ACoinEffectFliesFromTheCoinsScreenPointUnderTheTextCanvas) {
+    startStage();
+    gm->prefabCoinEff = tmpl("Prefabs/UI/CoinEff");
+    const Vec3 coin{1, 2, 15};
+    gm->RequestCoinEff(coin);
+    auto* eff = world.findObjectOfType<game::CoinEffControl>();
+    ASSERT_NE(eff, nullptr);
+    EXPECT_EQ(eff->transform().parent(), &gm->canvasText->transform());
+    EXPECT_FLOAT_EQ(eff->timer, 0);
+    EXPECT_GT(eff->lifeTime, 0);
+    // It heads from the coin's screen point to the HUD coin in the top-left corner.
+    const Vec3 from = gm->mainCam->worldToScreenPoint(coin);
+    const Vec3 to{game::CoinEffControl::Xofs, GameParameter::CurScreenH + game::CoinEffControl::Yofs, 0};
+    EXPECT_TRUE(
+        nearlyEqual(glm::normalize(eff->velocity), glm::normalize(to - Vec3(from.x, from.y, 0)), 1e-3f));
 }
