@@ -93,7 +93,9 @@ class GameManager : public SingletonComponent<GameManager> {
     /// Clearing awards, saves and reports nothing.
     bool IsDebug = false;
     /// Runner-course references, read by the runner components. Held as plain
-    /// components: only enabling, hiding and reading them happens here.
+    /// components until their classes exist: in data each names an object whose
+    /// first component is the one meant (a component reference takes the first
+    /// component of its type on the object).
     engine::Ref<engine::Component> TouchOp;
     engine::Ref<engine::GameObject> JumpLine;
     engine::Ref<engine::Transform> TrnsLand;
