@@ -1,14 +1,17 @@
 // The whole loop from the first scene: boot into level 1, dismiss the start
-// panel, clear the level with a replay of taps, press Next. Until the real
-// stage scenes exist, stand-ins built from the "Stage" scene take their names.
+// panel, clear the level by pointer input alone (a player who swipes the marker
+// onto the nearest enemy and lets fly), press Next. Stage scenes that do not
+// exist yet are stood in for by the "Stage" scene.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "FlowFixture.h"
-#include "app/Replay.h"
+#include "engine/render/Camera.h"
+#include "game/bow/BowControl.h"
 #include "game/flow/ResultControl.h"
+#include "game/targets/TarEnemy.h"
 #include "game/targets/TargetManager.h"
 
 namespace flow_test {
@@ -43,22 +46,9 @@ class ScenarioTest : public testing::Test {
         return c;
     }
 
-    /// Taps at the start and then every 70 frames: dismiss the panel, then shoot at the marker.
-    static std::string tapReplay(long dismissAt, long until) {
-        std::string events;
-        auto tapAt = [&](long frame) {
-            events += std::string(events.empty() ? "" : ",") + R"({"frame": )" + std::to_string(frame) +
-                      R"(, "type": "down", "x": 360, "y": 300}, {"frame": )" + std::to_string(frame + 1) +
-                      R"(, "type": "up", "x": 360, "y": 300})";
-        };
-        tapAt(dismissAt);
-        for (long f = dismissAt + 40; f < until; f += 70) tapAt(f);
-        return R"({"events": [)" + events + "]}";
-    }
-
     void frame() {
-        replay.feed(frameNo++, engine.input());
         engine.frame(Dt);
+        ++frameNo;
     }
     template <class Pred>
     bool runUntil(Pred done, int limit) {
@@ -68,6 +58,48 @@ class ScenarioTest : public testing::Test {
         }
         return done();
     }
+    /// A tap: pressed in one frame, lifted in the next.
+    void tap(engine::Vec2 at) {
+        engine.input().push(engine::Input::EventType::Down, at);
+        frame();
+        engine.input().push(engine::Input::EventType::Up, at);
+        frame();
+    }
+
+    /// The walking enemy nearest the bow, or nullptr.
+    game::TarEnemy* nearestWalker() const {
+        game::TarEnemy* best = nullptr;
+        for (game::TarEnemy* e : world.findObjectsOfType<game::TarEnemy>()) {
+            if (e->Life() <= 0 || e->GetStatus() != game::TarEnemy::eStatus::Walk) continue;
+            if (!best || e->transform().position().z < best->transform().position().z) best = e;
+        }
+        return best;
+    }
+    /// Swipes the marker to just behind `target` (where a descending arrow meets
+    /// its body), correcting each frame, and lifts the finger to shoot.
+    void swipeAndShoot(const game::GameManager& gm, const game::TarEnemy& target) {
+        engine::Vec2 pointer = OpenGround;
+        engine.input().push(engine::Input::EventType::Down, pointer);
+        frame();
+        for (int i = 0; i < 90; ++i) {
+            const engine::Vec3 aim = target.transform().position() + engine::Vec3(0, 0, 1.2f);
+            const engine::Vec3 mark = gm.MarkerObj->transform().position();
+            const engine::Vec3 delta{aim.x - mark.x, 0, aim.z - mark.z};
+            // A pointer move (dx, dy) moves the marker by R(camera yaw) (dx, 0, dy) x 3 x dt.
+            const float yaw = gm.mainCam->transform().eulerAngles().y;
+            engine::Vec3 step = engine::angleAxis(-yaw, engine::kUp) * delta / (3 * Dt);
+            const float len = glm::length(step);
+            if (len <= 1.5f) break;
+            if (len > 30) step *= 30 / len;
+            pointer += engine::Vec2(step.x, step.z);
+            engine.input().push(engine::Input::EventType::Move, pointer);
+            frame();
+        }
+        engine.input().push(engine::Input::EventType::Up, pointer);
+        frame();
+        ++shots;
+        for (int i = 0; i < 3 && gm.BowCtrl->IsReady() && !gm.IsClear; ++i) frame();
+    }
 
     int savedInt(const std::string& key) const {
         std::ifstream in(data.path() / game::SaveManager::SaveFile);
@@ -75,38 +107,48 @@ class ScenarioTest : public testing::Test {
         return j.is_object() && j.contains(key) ? j[key].value("int", -9999) : -9999;
     }
 
+    static constexpr engine::Vec2 OpenGround{360, 300};
+
     StagedAssets assets;
     DataFolder data;
     engine::Engine engine;
     engine::World& world = engine.world();
-    app::Replay replay;
     long frameNo = 0;
+    int shots = 0;
 };
 
 TEST_F(ScenarioTest, BootPlayClearAndNextReachTheSecondLevelWithTheRewardSaved) {
-    ASSERT_EQ(replay.parse(tapReplay(110, 1400), "taps"), "");
     ASSERT_EQ(world.loadSceneNow("Boot"), "");
 
     ASSERT_TRUE(runUntil([&] { return world.activeSceneName() == "stage001"; }, 100));
     EXPECT_EQ(game::GameParameter::StageId, 0);
     EXPECT_EQ(savedInt("clearstage"), -1) << "a first run starts from the defaults";
 
-    ASSERT_TRUE(runUntil(
-        [&] { return game::GameManager::Instance() && game::GameManager::Instance()->IsReady; }, 200))
-        << "the tap dismissed the start panel";
     game::GameManager* gm = game::GameManager::Instance();
-    ASSERT_TRUE(runUntil([&] { return gm->IsClear; }, 1400));
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(runUntil([&] { return !game::Fade::Instance()->fadeObj->activeSelf(); }, 60)) << "faded in";
+    EXPECT_FALSE(gm->IsReady) << "the start panel waits";
+    tap(OpenGround);
+    ASSERT_TRUE(gm->IsReady) << "a tap on open ground dismissed the start panel";
+
+    while (!gm->IsClear && frameNo < 60 * 90) {
+        const game::TarEnemy* target = gm->BowCtrl->IsReady() ? nearestWalker() : nullptr;
+        if (target)
+            swipeAndShoot(*gm, *target);
+        else
+            frame();
+    }
+    ASSERT_TRUE(gm->IsClear);
     ASSERT_TRUE(gm->TargetMngr->TargetList.empty()) << "cleared, not lost";
 
     ASSERT_TRUE(runUntil([&] { return world.findObjectOfType<game::ResultControl>() != nullptr; }, 400));
     frame();
+    EXPECT_GT(shots, 0);
     EXPECT_EQ(savedInt("coins"), 100);
     EXPECT_EQ(savedInt("clearstage"), 0);
 
     // Next, pressed on the screen.
-    engine.input().push(engine::Input::EventType::Down, {360, 465});
-    engine.input().push(engine::Input::EventType::Up, {360, 465});
-    frame();
+    tap({360, 465});
     EXPECT_EQ(game::GameParameter::StageId, 1);
     game::Fade* fade = game::Fade::Instance();
     ASSERT_TRUE(fade);
