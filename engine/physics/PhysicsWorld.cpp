@@ -157,8 +157,13 @@ void PhysicsWorld::flush() {
         filtersDirty_ = false;
     }
     if (depthOrderDirty_) {
-        std::stable_sort(bodies_.begin(), bodies_.end(),
-                         [](const auto& x, const auto& y) { return x->depth < y->depth; });
+        // Insertion sort: stable like std::stable_sort but without its temporary
+        // buffer, and linear on the nearly sorted list a few changes leave.
+        for (size_t i = 1; i < bodies_.size(); ++i) {
+            for (size_t j = i; j > 0 && bodies_[j]->depth < bodies_[j - 1]->depth; --j) {
+                std::swap(bodies_[j], bodies_[j - 1]);
+            }
+        }
         depthOrderDirty_ = false;
     }
     buildJoints();
