@@ -33,19 +33,27 @@ engine::TemplateRef EffectManager::GetPrefab(ID fxId) {
     return it == FxList.end() ? nullptr : it->second;
 }
 
-engine::GameObject* EffectManager::Request(ID fxId, engine::Vec3 pos, engine::Quat rot, float scl) {
+engine::GameObject* EffectManager::take(ID fxId, engine::Vec3 pos, engine::Quat rot) {
     const engine::TemplateRef prefab = GetPrefab(fxId);
     // Identifiers without a template are requested by runner components; they play nothing.
     if (!prefab) return nullptr;
-    engine::GameObject* fx = ObjectPool::instance()->GetPooledObject(prefab, pos, rot);
+    return ObjectPool::instance()->GetPooledObject(prefab, pos, rot);
+}
+
+engine::GameObject* EffectManager::play(engine::GameObject* fx) {
     if (!fx) return nullptr;
-    if (scl >= 0) fx->transform().setLocalScale(engine::Vec3(scl));
     if (auto* particles = fx->getComponent<ParticleBase>()) particles->Play();
     return fx;
 }
 
+engine::GameObject* EffectManager::Request(ID fxId, engine::Vec3 pos, engine::Quat rot, float scl) {
+    engine::GameObject* fx = take(fxId, pos, rot);
+    if (fx) fx->transform().setLocalScale(engine::Vec3(scl));
+    return play(fx);
+}
+
 engine::GameObject* EffectManager::Request(ID fxId, engine::Vec3 pos, engine::Quat rot) {
-    return Request(fxId, pos, rot, -1.0f);
+    return play(take(fxId, pos, rot));
 }
 
 engine::GameObject* EffectManager::Request(ID fxId, engine::Vec3 pos) {

@@ -69,6 +69,10 @@ class EffectManager : public SingletonComponent<EffectManager> {
 
   private:
     void buildFxList();
+    /// An object of the identifier's template placed at `pos`, or nullptr when it has none.
+    engine::GameObject* take(ID fxId, engine::Vec3 pos, engine::Quat rot);
+    /// Starts the effect's particle systems; passes `fx` through.
+    static engine::GameObject* play(engine::GameObject* fx);
     engine::Routine delayedRequest(ID fxId, engine::Vec3 pos, engine::Quat rot, float time, bool realtime);
 };
 
