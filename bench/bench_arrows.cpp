@@ -9,7 +9,6 @@
 // size and the first landed arrows have gone): the time of `Engine::frame`,
 // the arrows in flight, and the heap allocations inside `Engine::frame`,
 // counted by a replaced global allocator (target: none).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -29,45 +28,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/stage/GameManager.h"
 
-// ---------------------------------------------------------------- counted allocator
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* counted(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* countedAligned(std::size_t size, std::align_val_t align) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    return std::aligned_alloc(a, (size + a - 1) / a * a);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = counted(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
-void* operator new(std::size_t size, std::align_val_t a) {
-    if (void* p = countedAligned(size, a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t a) { return operator new(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -173,13 +134,11 @@ void frameWithArrows(benchmark::State& state) {
         state.PauseTiming();
         arena.topUp();
         flyingSum += arena.flying();
-        g_allocations.store(0);
-        g_counting.store(true);
+        AllocationCounter::start();
         state.ResumeTiming();
         arena.frame();
         state.PauseTiming();
-        g_counting.store(false);
-        allocations += g_allocations.load();
+        allocations += AllocationCounter::stop();
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(state.iterations());

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempAssets.h"
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "app/Replay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 
@@ -61,7 +61,7 @@ RunResult runBinary(const std::string& args) {
 }  // namespace
 
 TEST(AppTest, SameSeedAndReplayGiveByteIdenticalTraces) {
-    probe::TempAssets assets;
+    testsupport::TempAssets assets;
     assets.write("scenes/wander.json",
                  R"({"objects": [{"name": "w1", "components": [{"type": "Wanderer"}]},
                                   {"name": "w2", "components": [{"type": "Wanderer"}]}]})");

@@ -1,40 +1,10 @@
-// This file replaces the global allocator with malloc/free to count allocations;
-// GCC cannot see that the pair matches once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+// Steady play allocates nothing.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -63,9 +33,7 @@ TEST(AnimatorAllocation, SteadyEvaluationAndCrossFadesAllocateNothing) {
         anims.afterUpdate();
     };
     for (int i = 0; i < 5; ++i) frame();
-
-    g_allocations = 0;
-    g_counting = true;
+    AllocationCounter::start();
     for (int i = 0; i < 300; ++i) {
         Animator& a = *animators[static_cast<size_t>(i) % animators.size()];
         if (i % 40 == 0) a.setFloat("Spd_f", a.getFloat("Spd_f") > 0 ? 0.0f : 0.5f);
@@ -73,8 +41,7 @@ TEST(AnimatorAllocation, SteadyEvaluationAndCrossFadesAllocateNothing) {
         if (i % 90 == 0) a.setTrigger("TrgDeath");
         frame();
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(AllocationCounter::stop(), 0);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include "Probe.h"
-#include "TempAssets.h"
 #include "engine/core/MethodBinding.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 using probe::Probe;
@@ -16,7 +16,7 @@ class DataLoadingTest : public testing::Test {
         c.assetsDir = assets.root();
         return c;
     }
-    probe::TempAssets assets;
+    testsupport::TempAssets assets;
     Engine engine;
     World& world = engine.world();
 };

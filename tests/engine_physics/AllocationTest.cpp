@@ -1,44 +1,6 @@
 // Steady play allocates nothing: neither our layer nor Bullet underneath it.
-// This file replaces the global allocator with malloc/free to count allocations
-// (and routes Bullet's allocator through the same counter); GCC cannot see that
-// the pair matches once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <LinearMath/btAlignedAllocator.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "PhysicsFixture.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-void* countedAlloc(size_t size) {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void countedFree(void* p) { std::free(p); }
-const bool g_bulletCounted = (btAlignedAllocSetCustom(countedAlloc, countedFree), true);
-}  // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void* operator new(std::size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace physics_test {
 namespace {
@@ -55,7 +17,7 @@ class Counter : public engine::Component, public engine::PhysicsListener {
 };
 
 TEST_F(PhysicsTest, SteadyPlayAllocatesNothing) {
-    ASSERT_TRUE(g_bulletCounted);
+    ASSERT_TRUE(kBulletCounted);
     ground();
     wall("Gate", Vec3(0, 1, 4), Vec3(4, 2, 0.1f), true).addComponent<Counter>();
     wall("Wall", Vec3(0, 1, 12), Vec3(8, 4, 0.1f)).addComponent<Counter>();
@@ -88,12 +50,9 @@ TEST_F(PhysicsTest, SteadyPlayAllocatesNothing) {
         steps(1);
     };
     for (int s = 0; s < 400; ++s) play(s);
-
-    g_allocations = 0;
-    g_counting = true;
+    AllocationCounter::start();
     for (int s = 400; s < 800; ++s) play(s);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(AllocationCounter::stop(), 0);
     EXPECT_GT(world.find("Wall")->getComponent<Counter>()->reports, 0);
     EXPECT_GT(world.find("Gate")->getComponent<Counter>()->reports, 0);
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TempAssets.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 
@@ -27,7 +27,7 @@ class MaterialTest : public testing::Test {
         assets.write("scenes/s.json", json);
         return engine.world().loadSceneNow("s");
     }
-    rendertest::TempAssets assets;
+    testsupport::TempAssets assets;
     Engine engine;
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "TempAssets.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/core/SingletonComponent.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 
@@ -40,7 +40,7 @@ class SingletonTest : public testing::Test {
         return c;
     }
     void frame() { engine.frame(1.0f / 60); }
-    probe::TempAssets assets;
+    testsupport::TempAssets assets;
     Engine engine;
     std::vector<std::string> lines;
 };

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-namespace probe {
+namespace testsupport {
 
 class TempAssets {
   public:
@@ -17,6 +17,8 @@ class TempAssets {
         std::filesystem::copy_file(std::string(QUIVER_ASSETS_DIR) + "/layers.json", root_ / "layers.json");
     }
     ~TempAssets() { std::filesystem::remove_all(root_); }
+    TempAssets(const TempAssets&) = delete;
+    TempAssets& operator=(const TempAssets&) = delete;
     std::string root() const { return root_.string(); }
     void write(const std::string& relative, const std::string& text) const {
         std::filesystem::create_directories((root_ / relative).parent_path());
@@ -31,4 +33,4 @@ class TempAssets {
     std::filesystem::path root_;
 };
 
-}  // namespace probe
+}  // namespace testsupport
