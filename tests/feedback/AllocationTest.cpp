@@ -1,40 +1,9 @@
-// This file replaces the global allocator with malloc/free to count allocations;
-// GCC cannot see that the pair matches once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+// Steady sounds, effects and flying coins allocate nothing.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "FeedbackFixture.h"
 #include "game/feedback/CoinEffControl.h"
-
-// Counts heap allocations while `g_counting` is set, to prove steady play allocates nothing.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace feedback_test {
 namespace {
@@ -71,11 +40,9 @@ TEST_F(FeedbackFixture, SoundsEffectsAndFlyingCoinsAllocateNothingOnceThePoolsHa
     world.createObject("Busy").addComponent<BusyStage>().coinEff = prefab("Prefabs/UI/CoinEff");
     frames(240);  // the pools grow to what a busy stage needs
 
-    g_allocations = 0;
-    g_counting = true;
+    AllocationCounter::start();
     frames(120);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(AllocationCounter::stop(), 0);
     EXPECT_GT(game::ObjectPool::instance()->pooledCount(*fx.FxSmokeS_), 10) << "the effects really played";
     EXPECT_GE(activeSources().size(), 4u) << "and the sounds";
 }
