@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
@@ -33,6 +35,26 @@ engine::EngineConfig configFor(const AppOptions& options) {
     return config;
 }
 
+/// `shot` with "-levelN" before its extension: out/demo.png -> out/demo-level3.png.
+std::string levelShotPath(const std::string& shot, int level) {
+    const std::filesystem::path p(shot);
+    const std::string name = p.stem().string() + "-level" + std::to_string(level) + p.extension().string();
+    return (p.parent_path() / name).string();
+}
+
+/// Prints the levels the bot has finished, one line each, and keeps the frame
+/// it asks for as the level's screenshot.
+void reportAutoplay(Autoplay& bot, size_t& printed, const std::string& shot, engine::Engine& engine) {
+    if (bot.takeScreenshotCue() && !shot.empty()) {
+        const std::string path = levelShotPath(shot, bot.currentLevel());
+        if (std::string e = engine.service<engine::Renderer>().writeScreenshot(path); !e.empty())
+            std::fprintf(stderr, "quiver: %s\n", e.c_str());
+    }
+    for (; printed < bot.results().size(); ++printed)
+        std::printf("%s\n", Autoplay::describe(bot.results()[printed]).c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int runApp(const AppOptions& options) {
@@ -61,6 +83,10 @@ int runApp(const AppOptions& options) {
     if (!options.traceFile.empty()) {
         if (std::string e = trace.open(options.traceFile, options.traceFields); !e.empty()) return fail(e);
     }
+    std::unique_ptr<Autoplay> bot;
+    if (options.autoplay)
+        bot = std::make_unique<Autoplay>(engine, Autoplay::Settings{.levels = options.levels});
+    size_t printed = 0;
     const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
     if (std::string e = engine.world().loadSceneNow(scene); !e.empty()) return fail(e);
 
@@ -73,10 +99,12 @@ int runApp(const AppOptions& options) {
             if (window->quitRequested() || window->takeEscape()) break;
         }
         replay.feed(frame, engine.input());
+        if (bot) bot->beforeFrame();
         engine.frame(realTime ? clock.tick(engine.time().targetFrameRate()) : options.frameDt);
         trace.write(frame, engine);
         if (window) window->present();
-        if (engine.quitRequested()) break;
+        if (bot) reportAutoplay(*bot, printed, options.screenshot, engine);
+        if (engine.quitRequested() || (bot && bot->finished())) break;
     }
 
     if (!options.screenshot.empty()) {
@@ -85,6 +113,7 @@ int runApp(const AppOptions& options) {
             return fail(e);
         }
     }
+    if (bot && bot->stuck()) return fail("autoplay: a stage could not be finished");
     return 0;
 }
 

@@ -1,0 +1,119 @@
+#include "app/Autoplay.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "BotFixture.h"
+#include "game/core/SaveManager.h"
+#include "game/targets/TarEnemyGenerator.h"
+
+using app::Autoplay;
+using autoplay_test::BotRun;
+using autoplay_test::TempDir;
+using Outcome = app::Autoplay::Outcome;
+
+namespace {
+
+/// Writes a save holding `coins` into `dataDir`.
+void saveCoins(const std::string& dataDir, int coins) {
+    BotRun run(dataDir);
+    engine::Engine& engine = run.engine();
+    engine::GameObject& holder = engine.world().createObject("SaveManager");
+    game::SaveManager& save = holder.addComponent<game::SaveManager>();
+    engine.frame(BotRun::Dt);
+    save.Coins = coins;
+    save.SaveAllData();
+}
+
+struct Levels {
+    int num;
+    int intvl;
+    int coins;
+};
+
+Levels savedLevels(const std::string& dataDir) {
+    BotRun run(dataDir);
+    engine::Engine& engine = run.engine();
+    game::SaveManager& save = engine.world().createObject("SaveManager").addComponent<game::SaveManager>();
+    engine.frame(BotRun::Dt);
+    return {save.LvArrowNum, save.LvArrowIntvl, save.Coins};
+}
+
+}  // namespace
+
+TEST(AutoplayTest, ClearsTheTestArenaThroughThePointer) {
+    TempDir data;
+    BotRun run(data.path());
+    const auto& results = run.play("testarena", {.levels = 1}, 120);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].scene, "testarena");
+    EXPECT_EQ(results[0].outcome, Outcome::Cleared);
+    EXPECT_GT(results[0].playSeconds, 1.0f);
+}
+
+TEST(AutoplayTest, AfterALossItRetriesTheLevel) {
+    TempDir data;
+    BotRun run(data.path());
+    engine::Engine& engine = run.engine();
+    ASSERT_EQ(engine.world().loadSceneNow("testarena"), "");
+    // This first attempt's enemies are too tough and quick to stop; the retry
+    // reloads the scene as its data has it.
+    for (game::TarEnemyGenerator* g : engine.world().findObjectsOfType<game::TarEnemyGenerator>()) {
+        g->MaxLife = 100;
+        g->Speed = 6;
+    }
+    Autoplay bot(engine, {.levels = 2});
+    for (int i = 0; i < 200 * 60 && !bot.finished(); ++i) {
+        bot.beforeFrame();
+        engine.frame(BotRun::Dt);
+    }
+    ASSERT_EQ(bot.results().size(), 2u);
+    EXPECT_EQ(bot.results()[0].outcome, Outcome::Lost);
+    EXPECT_EQ(bot.results()[1].outcome, Outcome::Cleared);
+    EXPECT_EQ(bot.results()[1].scene, "testarena");
+}
+
+TEST(AutoplayTest, BuysTheUpgradesItCanAffordCheaperFirst) {
+    struct Case {
+        bool buy;
+        Levels expected;  // after level 1 (its 100 coins added)
+    };
+    for (const Case c : {Case{true, {2, 2, 100 + 100}}, Case{false, {1, 1, 400 + 100}}}) {
+        SCOPED_TRACE(c.buy ? "buying" : "not buying");
+        TempDir data;
+        saveCoins(data.path(), 400);
+        {
+            BotRun run(data.path());
+            const auto& results = run.play("Boot", {.buyUpgrades = c.buy, .levels = 1}, 120);
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].outcome, Outcome::Cleared);
+            EXPECT_EQ(results[0].coins, c.expected.coins);
+        }
+        const Levels after = savedLevels(data.path());
+        EXPECT_EQ(after.num, c.expected.num);
+        EXPECT_EQ(after.intvl, c.expected.intvl);
+        EXPECT_EQ(after.coins, c.expected.coins);
+    }
+}
+
+TEST(AutoplayTest, TheQuiverBinaryPrintsOneLinePerLevel) {
+    TempDir data;
+    const std::string cmd =
+        std::string(QUIVER_BINARY) + " --headless --autoplay --levels 2 --data-dir " + data.path();
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::regex line(R"(level (\d+) +(\w+) +(cleared|lost) +[0-9.]+ s +coins (\d+)\n)");
+    std::vector<std::string> levels;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        levels.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str() + " " + (*it)[4].str());
+    EXPECT_EQ(levels, (std::vector<std::string>{"1 stage001 cleared 100", "2 stage002 cleared 200"})) << out;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// An engine on the real assets with a throw-away save folder, stepped at 60
+// frames per second with the bot's events pushed before each frame.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "engine/core/Engine.h"
+#include "game/core/GameParameter.h"
+
+namespace autoplay_test {
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("quiver-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path() const { return path_.string(); }
+
+  private:
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+    std::filesystem::path path_;
+};
+
+/// One engine run; `data` may be shared between runs to carry the save over.
+class BotRun {
+  public:
+    static constexpr float Dt = 1.0f / 60;
+
+    explicit BotRun(const std::string& dataDir) : engine_(config(dataDir)) {
+        game::GameParameter::ResetForTests();
+    }
+
+    engine::Engine& engine() { return engine_; }
+
+    /// Loads `scene` and plays with `settings` until the bot is done or
+    /// `maxSeconds` of frames have run.
+    const std::vector<app::Autoplay::LevelResult>& play(const std::string& scene,
+                                                        app::Autoplay::Settings settings, float maxSeconds) {
+        EXPECT_EQ(engine_.world().loadSceneNow(scene), "");
+        bot_ = std::make_unique<app::Autoplay>(engine_, settings);
+        for (int i = 0; i < static_cast<int>(maxSeconds / Dt) && !bot_->finished(); ++i) {
+            bot_->beforeFrame();
+            engine_.frame(Dt);
+        }
+        return bot_->results();
+    }
+
+  private:
+    static engine::EngineConfig config(const std::string& dataDir) {
+        engine::EngineConfig c;
+        c.dataDir = dataDir;
+        return c;
+    }
+
+    engine::Engine engine_;
+    std::unique_ptr<app::Autoplay> bot_;
+};
+
+}  // namespace autoplay_test
