@@ -11,7 +11,6 @@
 // counted by a replaced global allocator (target: none).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "game/stage/GameManager.h"
 
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -37,21 +37,7 @@ constexpr int kWarmupFrames = 600;
 /// Each arrow entering the chain can leave it as up to six; top up in small steps.
 constexpr int kChainGrowth = 6;
 
-class TempData {
-  public:
-    TempData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-arrows-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempData() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 /// The arena in play with its bow, gates, camera and HUD, and a flight kept at `wanted` arrows.
 class ArrowArena {
@@ -94,7 +80,7 @@ class ArrowArena {
     }
     engine::EngineConfig config() {
         engine::EngineConfig c;
-        c.dataDir = data_.path();
+        c.dataDir = data_.path().string();
         return c;
     }
     void launchOne() {
@@ -111,7 +97,7 @@ class ArrowArena {
     }
 
     int wanted_;
-    TempData data_;
+    TempDir data_;
     engine::Engine engine_;
     game::GameManager* gm_ = nullptr;
     int launched_ = 0;

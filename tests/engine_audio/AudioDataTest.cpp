@@ -1,43 +1,33 @@
 // Audio sources as scene data: clips by name, groups by name, clear errors.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 
 class AudioDataTest : public testing::Test {
   protected:
-    AudioDataTest() : root(makeRoot()), engine(config()) {}
-    ~AudioDataTest() override { std::filesystem::remove_all(root); }
+    AudioDataTest() : engine(config()) {}
 
-    static std::filesystem::path makeRoot() {
-        static int counter = 0;
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("quiver-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "Resources");
-        std::filesystem::copy_file(std::string(QUIVER_ASSETS_DIR) + "/layers.json", dir / "layers.json");
-        return dir;
-    }
     EngineConfig config() const {
         EngineConfig c;
-        c.assetsDir = root.string();
+        c.assetsDir = assets.root();
         return c;
     }
     std::string loadSource(const std::string& fields) {
-        std::ofstream(root / "scenes/s.json")
-            << R"({"objects": [{"name": "Bgm", "components": [{"type": "AudioSource", )" << fields << "}]}]}";
+        assets.write(
+            "scenes/s.json",
+            R"({"objects": [{"name": "Bgm", "components": [{"type": "AudioSource", )" + fields + "}]}]}");
         return engine.world().loadSceneNow("s");
     }
 
-    std::filesystem::path root;
+    testsupport::TempAssets assets;
     Engine engine;
 };
 

@@ -1,16 +1,15 @@
 // The layer matrix file: defaults, ignore pairs, "only" lists and clear errors for bad data.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/TempAssets.h"
 
 namespace {
 
@@ -74,20 +73,11 @@ namespace {
 /// An assets folder with the real layer table and a physics file of the test's choosing.
 class PhysicsFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::filesystem::create_directories(root);
-        std::filesystem::copy_file(std::string(QUIVER_ASSETS_DIR) + "/layers.json", root / "layers.json",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(root);
-    }
     /// Starts an engine on the folder and returns the warnings and errors it logged.
     std::vector<std::string> start(const char* physicsJson) {
-        if (physicsJson) std::ofstream(root / "physics.json") << physicsJson;
+        if (physicsJson) assets.write("physics.json", physicsJson);
         engine::EngineConfig config;
-        config.assetsDir = root.string();
+        config.assetsDir = assets.root();
         engine.reset();  // one engine at a time
         engine = std::make_unique<engine::Engine>(config);
         std::vector<std::string> lines;
@@ -100,8 +90,8 @@ class PhysicsFileTest : public ::testing::Test {
     }
     int at(const char* n) const { return engine->world().layers().layerIndex(n); }
 
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("quiver-physics-" + std::to_string(::getpid()));
+    // Declared first so that the engine stops before its folder goes.
+    testsupport::TempAssets assets;
     std::unique_ptr<engine::Engine> engine;
 };
 
@@ -116,7 +106,7 @@ TEST_F(PhysicsFileTest, BadEntryIsReportedWithFileAndFieldAndTheRestApplies) {
 
 TEST_F(PhysicsFileTest, MissingOrBrokenFileIsReportedAndEverythingCollides) {
     for (const char* text : {static_cast<const char*>(nullptr), "{\"ignore\": [[\"Arrow\""}) {
-        std::filesystem::remove(root / "physics.json");
+        std::filesystem::remove(std::filesystem::path(assets.root()) / "physics.json");
         const auto lines = start(text);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("physics.json"), std::string::npos) << lines[0];

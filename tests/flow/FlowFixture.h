@@ -4,7 +4,6 @@
 // needs a whole stage scene), and helpers to create panels and step frames.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,28 +21,13 @@
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Fade.h"
 #include "game/stage/GameManager.h"
+#include "tests/support/TempDir.h"
 
 namespace flow_test {
 
 constexpr float Dt = 1.0f / 60;
 
-class DataFolder {
-  public:
-    DataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-flow-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using DataFolder = testsupport::TempDir;
 
 class FlowFixture : public testing::Test {
   protected:

@@ -20,6 +20,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/SaveManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -106,15 +107,8 @@ void killSaverAfter(const std::filesystem::path& folder, std::chrono::microsecon
 
 class SaveManagerCrash : public ::testing::Test {
   protected:
-    SaveManagerCrash() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-savecrash-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-    }
-    ~SaveManagerCrash() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    std::filesystem::path folder;
+    testsupport::TempDir dir;
+    const std::filesystem::path& folder = dir.path();
 };
 
 TEST_F(SaveManagerCrash, KilledRunAlwaysLeavesOneWholeSave) {

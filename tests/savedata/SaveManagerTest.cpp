@@ -1,7 +1,6 @@
 #include "game/core/SaveManager.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SaveStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -32,16 +32,6 @@ std::string readText(const std::filesystem::path& file) {
 /// manager that has had its first frame.
 class SaveManagerTest : public ::testing::Test {
   protected:
-    SaveManagerTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-savedata-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-    }
-    ~SaveManagerTest() override {
-        run.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
     /// Starts a run (ending the previous one) and gives it its first frame.
     SaveManager& startRun() {
         run.reset();
@@ -72,7 +62,9 @@ class SaveManagerTest : public ::testing::Test {
         s.set("clearstage", clear);
     }
 
-    std::filesystem::path folder;
+    // Declared first so that the run ends before its folder goes.
+    testsupport::TempDir dir;
+    const std::filesystem::path& folder = dir.path();
     std::unique_ptr<engine::Engine> run;
     std::vector<std::string> warnings;
     engine::Log readLog;

@@ -4,8 +4,8 @@
 // save files to a throw-away folder. Shared by the stage and bow suites.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,28 +23,11 @@
 #include "game/core/GameParameter.h"
 #include "game/stage/GameManager.h"
 #include "game/targets/TargetManager.h"
+#include "tests/support/TempDir.h"
 
 namespace arena_test {
 
-class TempDir {
-  public:
-    TempDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("quiver-arena-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path() const { return path_.string(); }
-
-  private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 class ArenaFixture : public testing::Test {
   protected:
@@ -60,7 +43,7 @@ class ArenaFixture : public testing::Test {
 
     engine::EngineConfig config() {
         engine::EngineConfig c;
-        c.dataDir = data.path();
+        c.dataDir = data.path().string();
         return c;
     }
 

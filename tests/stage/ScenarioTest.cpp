@@ -32,7 +32,7 @@ class ScenarioTest : public testing::Test {
     }
     EngineConfig config() {
         EngineConfig c;
-        c.dataDir = data.path();
+        c.dataDir = data.path().string();
         return c;
     }
 
@@ -109,13 +109,13 @@ class ScenarioTest : public testing::Test {
     }
     /// Runs the quiver binary on the arena with the recorded replay; its last traced line.
     std::string replayThroughBinary(long frames) {
-        const std::string replay = data.path() + "/replay.json";
-        const std::string trace = data.path() + "/trace.jsonl";
+        const std::string replay = (data.path() / "replay.json").string();
+        const std::string trace = (data.path() / "trace.jsonl").string();
         writeReplay(replay);
         TempDir runData;
         const std::string cmd =
             std::string(QUIVER_BINARY) + " --scene testarena --headless --frames " + std::to_string(frames) +
-            " --data-dir " + runData.path() + " --replay " + replay + " --trace " + trace +
+            " --data-dir " + runData.path().string() + " --replay " + replay + " --trace " + trace +
             " --trace-fields GameManager.IsClear,GameManager.gameTimer" + " > /dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream in(trace);

@@ -1,36 +1,35 @@
 #pragma once
-// A throw-away assets folder with the real layer table, for data-loading tests.
+// A throw-away assets folder with the real layer table (and any other files of
+// the real assets folder asked for), for data-loading tests.
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+
+#include "tests/support/TempDir.h"
 
 namespace testsupport {
 
 class TempAssets {
   public:
-    TempAssets() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("quiver-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directories(root_ / "Resources");
-        std::filesystem::copy_file(std::string(QUIVER_ASSETS_DIR) + "/layers.json", root_ / "layers.json");
+    /// Copies each of `copied` that the real assets folder has.
+    explicit TempAssets(std::initializer_list<const char*> copied = {"layers.json"}) : dir_("quiver-assets") {
+        std::filesystem::create_directories(dir_.path() / "scenes");
+        std::filesystem::create_directories(dir_.path() / "Resources");
+        for (const char* f : copied) {
+            const std::filesystem::path src = std::filesystem::path(QUIVER_ASSETS_DIR) / f;
+            if (std::filesystem::exists(src)) std::filesystem::copy_file(src, dir_.path() / f);
+        }
     }
-    ~TempAssets() { std::filesystem::remove_all(root_); }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-    std::string root() const { return root_.string(); }
+    std::string root() const { return dir_.path().string(); }
     void write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative) << text;
+        std::filesystem::create_directories((dir_.path() / relative).parent_path());
+        std::ofstream(dir_.path() / relative) << text;
     }
 
   private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    std::filesystem::path root_;
+    TempDir dir_;
 };
 
 }  // namespace testsupport

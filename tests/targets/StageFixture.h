@@ -4,10 +4,7 @@
 // assets folder with the real layer table.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,37 +12,9 @@
 #include "game/core/GameParameter.h"
 #include "game/stage/GameManager.h"
 #include "game/targets/TargetManager.h"
+#include "tests/support/TempAssets.h"
 
 namespace targets_test {
-
-class TempAssets {
-  public:
-    TempAssets() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("quiver-targets-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directories(root_ / "Resources");
-        for (const char* f : {"layers.json", "physics.json"}) {
-            const std::filesystem::path src = std::filesystem::path(QUIVER_ASSETS_DIR) / f;
-            if (std::filesystem::exists(src)) std::filesystem::copy_file(src, root_ / f);
-        }
-    }
-    ~TempAssets() { std::filesystem::remove_all(root_); }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-    std::string root() const { return root_.string(); }
-    void write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative) << text;
-    }
-
-  private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    std::filesystem::path root_;
-};
 
 class StageFixture : public testing::Test {
   protected:
@@ -79,7 +48,7 @@ class StageFixture : public testing::Test {
         return false;
     }
 
-    TempAssets assets;
+    testsupport::TempAssets assets{"layers.json", "physics.json"};
     engine::Engine engine;
     engine::World& world = engine.world();
     game::GameManager* gm = nullptr;
