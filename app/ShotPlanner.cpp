@@ -36,9 +36,12 @@ bool ShotPlanner::killableFirst(const CourseSnapshot& course, const TargetState&
 }
 
 float ShotPlanner::expectedHits(const CourseSnapshot& course, float distance, float radius, GatePass gates) {
-    // Extra arrows leave on a ring that widens with the distance they fly;
-    // the share of the ring still within the body hits it.
-    auto share = [radius](float ring) { return std::min(1.0f, radius / std::max(ring, 1e-3f)); };
+    // Extra arrows leave on a ring that widens with the distance they fly.
+    // The few arrows of a ring all hit while it is narrower than the body,
+    // and all miss soon after.
+    auto share = [radius](float ring) {
+        return std::clamp((1.5f * radius - ring) / (0.5f * radius), 0.0f, 1.0f);
+    };
     const int arrows = std::max(course.arrowsPerShot, 1);
     float hits = 1 + (arrows - 1) * share(BowSpread * distance);
     if (gates.factor > 1) {
@@ -115,8 +118,14 @@ Shot ShotPlanner::aimAtTarget(const CourseSnapshot& course, const TargetState& t
     const float hits = expectedHits(course, distance, target.radius, gates);
     shot.hits = static_cast<int>(hits + 0.01f);
     const float damage = std::min(static_cast<float>(target.lifeLeft), hits);
-    const bool clearing = target.clearsStage && killableFirst(course, target, hits);
-    shot.score = damage * urgency(course, target) * (clearing ? 3.0f : 1.0f);
+    if (target.clearsStage && killableFirst(course, target, hits)) {
+        // Its death ends the stage before any threat arrives: the one that
+        // falls soonest has all the arrows until it does.
+        const float killTime = std::ceil(target.lifeLeft / std::max(hits, 1.0f)) * course.shotCycle;
+        shot.score = damage * ClearingWeight * (1.0f + 10.0f / std::max(killTime, 0.5f));
+    } else {
+        shot.score = damage * urgency(course, target);
+    }
     return shot;
 }
 

@@ -45,6 +45,8 @@ class ShotPlanner {
     static constexpr float GateSpread = 0.107f;
     /// A gate's new arrows start this far from the arrow that made them.
     static constexpr float GateInner = 0.05f;
+    /// Weight of a target whose death clears the stage while there is time to kill it.
+    static constexpr float ClearingWeight = 3.0f;
     /// A challenger must beat the shot being aimed by this factor.
     static constexpr float KeepFactor = 1.3f;
 

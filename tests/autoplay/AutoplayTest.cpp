@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 
 #include "BotFixture.h"
@@ -99,21 +100,51 @@ TEST(AutoplayTest, BuysTheUpgradesItCanAffordCheaperFirst) {
     }
 }
 
-TEST(AutoplayTest, TheQuiverBinaryPrintsOneLinePerLevel) {
-    TempDir data;
-    const std::string cmd =
-        std::string(QUIVER_BINARY) + " --headless --autoplay --levels 2 --data-dir " + data.path();
+namespace {
+
+/// Runs the quiver binary with `args`; its standard output and exit status.
+std::string runQuiver(const std::string& args, int& exitStatus) {
+    const std::string cmd = std::string(QUIVER_BINARY) + " " + args + " 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
+    if (!pipe) return out;
     char buf[256];
     while (fgets(buf, sizeof buf, pipe)) out += buf;
     const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+bool isPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return in && magic[1] == 'P' && magic[2] == 'N' && magic[3] == 'G';
+}
+
+}  // namespace
+
+TEST(AutoplayTest, TheQuiverBinaryPrintsOneLinePerLevel) {
+    TempDir data;
+    int status = -1;
+    const std::string out = runQuiver("--headless --autoplay --levels 2 --data-dir " + data.path(), status);
+    EXPECT_EQ(status, 0);
     const std::regex line(R"(level (\d+) +(\w+) +(cleared|lost) +[0-9.]+ s +coins (\d+)\n)");
     std::vector<std::string> levels;
     for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
         levels.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str() + " " + (*it)[4].str());
     EXPECT_EQ(levels, (std::vector<std::string>{"1 stage001 cleared 100", "2 stage002 cleared 200"})) << out;
+}
+
+TEST(AutoplayTest, WithAScreenshotPathEachLevelKeepsAFrameOfPlay) {
+    TempDir data;
+    const std::string shot = data.path() + "/demo.png";
+    int status = -1;
+    // A small screen keeps the offscreen drawing quick.
+    runQuiver("--headless --autoplay --levels 1 --screen 144x256 --data-dir " + data.path() +
+                  " --screenshot " + shot,
+              status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(isPng(data.path() + "/demo-level1.png"));
+    EXPECT_TRUE(isPng(shot));
 }

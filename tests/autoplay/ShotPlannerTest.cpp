@@ -146,8 +146,13 @@ TEST(ShotPlannerTest, AGateOnThePathMakesItsTargetTheBetterShot) {
     CourseSnapshot c = course();
     c.arrowsPerShot = 1;
     c.targets = {walker(1, {-3, 0, 20}, 3, 0), walker(2, {3, 0, 20}, 3, 0)};
-    c.gates = {{9, {1.5f, 1.5f, 10}, Vec3(0), kIdentity, {1.5f, 1.5f}, 3}};
+    // Just in front of the right one, so its fan is still narrower than a body.
+    c.gates = {{9, {2.7f, 1.5f, 18.5f}, Vec3(0), kIdentity, {1.5f, 1.5f}, 3}};
     EXPECT_EQ(ShotPlanner().plan(c, {}).id, 2);
+    c.gates[0].position.z = 10;  // far in front its fan spreads past the body
+    const Shot far = ShotPlanner().aimAtTarget(c, c.targets[1]);
+    EXPECT_EQ(far.gateFactor, 3);
+    EXPECT_EQ(far.hits, 1);
 }
 
 TEST(ShotPlannerTest, MeetsAFallingCoinInTheAir) {
