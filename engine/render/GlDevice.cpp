@@ -93,6 +93,37 @@ GLuint makeTexture(GLenum internal, GLenum format, int w, int h, const void* dat
     return tex;
 }
 
+/// Points attribute `index` at `size` components of `type` at byte `offset` of each `stride`-byte
+/// record of the bound array buffer; bytes are read as 0..1.
+void attribPointer(GLuint index, GLint size, GLenum type, GLsizei stride, size_t offset) {
+    glVertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset));
+}
+
+/// As `attribPointer`, and turns the attribute on in the bound vertex array.
+void enableAttrib(GLuint index, GLint size, GLenum type, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    attribPointer(index, size, type, stride, offset);
+}
+
+/// Replaces the contents of the streamed array buffer `vbo` with `bytes` bytes of `data`, growing
+/// its store (at least doubling, so steady frames reallocate nothing) when it is too small.
+void uploadStream(GLuint vbo, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+/// Eye position and distance fog for a program that fades to the fog colour.
+void setFog(GLuint p, const FrameLighting& light) {
+    setVec3(p, "uEye", light.eye);
+    setVec3(p, "uFogColor", rgb(light.env.fogColor));
+    setVec3(p, "uFog", Vec3(light.env.fogStart, light.env.fogEnd, light.env.fog ? 1.0f : 0.0f));
+}
+
 void setCulling(bool doubleSided) {
     if (doubleSided) {
         glDisable(GL_CULL_FACE);
@@ -134,12 +165,8 @@ bool GlDevice::init(bool gles, int msaaSamples, std::string& error) {
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        enableAttrib(0, 3, GL_FLOAT, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        enableAttrib(1, 2, GL_FLOAT, sizeof(MeshVertex), offsetof(MeshVertex, uv));
         glGenBuffers(1, &m.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -161,21 +188,11 @@ bool GlDevice::init(bool gles, int msaaSamples, std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
     const GLsizei stride = sizeof(SpriteVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, color2)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SpriteVertex, params)));
+    enableAttrib(0, 3, GL_FLOAT, stride, offsetof(SpriteVertex, position));
+    enableAttrib(1, 2, GL_FLOAT, stride, offsetof(SpriteVertex, uv));
+    enableAttrib(2, 4, GL_UNSIGNED_BYTE, stride, offsetof(SpriteVertex, color));
+    enableAttrib(3, 4, GL_UNSIGNED_BYTE, stride, offsetof(SpriteVertex, color2));
+    enableAttrib(4, 4, GL_FLOAT, stride, offsetof(SpriteVertex, params));
     glBindVertexArray(0);
 
     const Font& font = Font::get();
@@ -296,43 +313,19 @@ void GlDevice::bindInstances(int first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei stride = sizeof(MeshInstance);
     const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
-    for (GLuint c = 0; c < 4; ++c) {
-        glVertexAttribPointer(
-            2 + c, 4, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
-    }
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(MeshInstance, color2)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(MeshInstance, uvScaleOffset)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(MeshInstance, params)));
+    for (GLuint c = 0; c < 4; ++c)
+        attribPointer(2 + c, 4, GL_FLOAT, stride, base + offsetof(MeshInstance, model) + c * sizeof(Vec4));
+    attribPointer(6, 4, GL_FLOAT, stride, base + offsetof(MeshInstance, color));
+    attribPointer(7, 4, GL_FLOAT, stride, base + offsetof(MeshInstance, color2));
+    attribPointer(8, 4, GL_FLOAT, stride, base + offsetof(MeshInstance, uvScaleOffset));
+    attribPointer(9, 4, GL_FLOAT, stride, base + offsetof(MeshInstance, params));
 }
 
-namespace {
-
-void uploadInstances(GLuint vbo, size_t& capacity, const std::vector<MeshInstance>& instances) {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    const size_t bytes = instances.size() * sizeof(MeshInstance);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+void GlDevice::uploadInstances(const std::vector<MeshInstance>& instances) {
+    uploadStream(instanceVbo_, instanceCapacity_, instances.data(), instances.size() * sizeof(MeshInstance));
 }
 
-}  // namespace
-
-void GlDevice::drawShadowCasters(const std::vector<MeshInstance>& instances,
-                                 const std::vector<InstanceRun>& runs, const Mat4& lightViewProj) {
-    if (runs.empty()) return;
-    uploadInstances(instanceVbo_, instanceCapacity_, instances);
-    glUseProgram(shadowProgram_);
-    setMat4(shadowProgram_, "uViewProj", lightViewProj);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+void GlDevice::drawInstanceRuns(const std::vector<InstanceRun>& runs) {
     for (const InstanceRun& run : runs) {
         const MeshBuffers& m = meshes_[static_cast<size_t>(run.mesh)];
         setCulling(m.doubleSided);
@@ -341,6 +334,17 @@ void GlDevice::drawShadowCasters(const std::vector<MeshInstance>& instances,
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
         ++drawCalls_;
     }
+}
+
+void GlDevice::drawShadowCasters(const std::vector<MeshInstance>& instances,
+                                 const std::vector<InstanceRun>& runs, const Mat4& lightViewProj) {
+    if (runs.empty()) return;
+    uploadInstances(instances);
+    glUseProgram(shadowProgram_);
+    setMat4(shadowProgram_, "uViewProj", lightViewProj);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    drawInstanceRuns(runs);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
@@ -376,16 +380,14 @@ void GlDevice::drawSky(const FrameLighting& light, const Mat4& invViewProj) {
 void GlDevice::drawMeshes(const std::vector<MeshInstance>& instances, const std::vector<InstanceRun>& runs,
                           const FrameLighting& light, bool transparent) {
     if (runs.empty()) return;
-    uploadInstances(instanceVbo_, instanceCapacity_, instances);
+    uploadInstances(instances);
     glUseProgram(meshProgram_);
     setMat4(meshProgram_, "uViewProj", light.viewProj);
-    setVec3(meshProgram_, "uEye", light.eye);
+    setFog(meshProgram_, light);
     setVec3(meshProgram_, "uSunDir", light.sunDir);
     setVec3(meshProgram_, "uSunColor", light.sunColor);
     setVec3(meshProgram_, "uAmbSky", rgb(light.env.ambientSkyColor));
     setVec3(meshProgram_, "uAmbGround", rgb(light.env.ambientGroundColor));
-    setVec3(meshProgram_, "uFogColor", rgb(light.env.fogColor));
-    setVec3(meshProgram_, "uFog", Vec3(light.env.fogStart, light.env.fogEnd, light.env.fog ? 1.0f : 0.0f));
     setMat4(meshProgram_, "uShadowMatrix", light.shadowMatrix);
     setVec3(meshProgram_, "uShadow",
             Vec3(light.shadowStrength, light.shadowTexelWorld, light.shadows && shadowDepth_ ? 1.0f : 0.0f));
@@ -402,28 +404,15 @@ void GlDevice::drawMeshes(const std::vector<MeshInstance>& instances, const std:
     } else {
         glDisable(GL_BLEND);
     }
-    for (const InstanceRun& run : runs) {
-        const MeshBuffers& m = meshes_[static_cast<size_t>(run.mesh)];
-        setCulling(m.doubleSided);
-        glBindVertexArray(m.vao);
-        bindInstances(run.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
-        ++drawCalls_;
-    }
+    drawInstanceRuns(runs);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
 
 void GlDevice::uploadSprites(const SpriteBatch& batch) {
     glBindVertexArray(spriteVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    const size_t bytes = batch.vertices().size() * sizeof(SpriteVertex);
-    if (bytes > spriteVertexCapacity_) {
-        spriteVertexCapacity_ = std::max(bytes, spriteVertexCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertexCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices().data());
+    uploadStream(spriteVbo_, spriteVertexCapacity_, batch.vertices().data(),
+                 batch.vertices().size() * sizeof(SpriteVertex));
     if (batch.quadCount() > spriteQuadIndices_) {
         const int quads = std::max(batch.quadCount(), spriteQuadIndices_ * 2);
         std::vector<std::uint32_t> indices(static_cast<size_t>(quads) * 6);
@@ -446,10 +435,7 @@ void GlDevice::drawSprites(const SpriteBatch& batch, const Mat4& viewProj, Sprit
     glUseProgram(spriteProgram_);
     setMat4(spriteProgram_, "uViewProj", viewProj);
     if (light && !overlay) {
-        setVec3(spriteProgram_, "uEye", light->eye);
-        setVec3(spriteProgram_, "uFogColor", rgb(light->env.fogColor));
-        setVec3(spriteProgram_, "uFog",
-                Vec3(light->env.fogStart, light->env.fogEnd, light->env.fog ? 1.0f : 0.0f));
+        setFog(spriteProgram_, *light);
     } else {
         setVec3(spriteProgram_, "uFog", Vec3(0));
     }

@@ -89,6 +89,9 @@ class GlDevice {
     void makeTargets(int width, int height);
     void freeTargets();
     void bindInstances(int first);
+    void uploadInstances(const std::vector<MeshInstance>& instances);
+    /// Draws each run of the uploaded instances with its mesh; the program is already bound.
+    void drawInstanceRuns(const std::vector<InstanceRun>& runs);
     void uploadSprites(const SpriteBatch& batch);
 
     struct MeshBuffers {
