@@ -45,6 +45,8 @@ constexpr float AimTimeout = 2.5f;
 /// Seconds an arrow's result stays pending after its planned arrival.
 constexpr float HitGrace = 0.35f;
 constexpr float EdgeMargin = 40.0f;
+/// Seconds the screenshot waits for a swipe in progress.
+constexpr float ScreenshotPatience = 3.0f;
 
 }  // namespace
 
@@ -176,7 +178,11 @@ engine::GameObject* Autoplay::upgradeToBuy(const game::GameStartControl& panel) 
 // ---- play ----
 
 void Autoplay::onPlay(game::GameManager& gm) {
-    if (!cueGiven_ && gm.gameTimer >= settings_.screenshotAfter) cueDue_ = cueGiven_ = true;
+    // The picture is best mid-swipe, with the marker and the flight path showing.
+    const bool aiming = fingerDown_ && aimSeconds_ > 0.05f;
+    if (!cueGiven_ && gm.gameTimer >= settings_.screenshotAfter &&
+        (aiming || gm.gameTimer >= settings_.screenshotAfter + ScreenshotPatience))
+        cueDue_ = cueGiven_ = true;
     if (gm.gameTimer > settings_.giveUpAfter) {
         if (fingerDown_) lift();
         recordEnd(gm, Outcome::Stuck);

@@ -75,8 +75,9 @@ class Autoplay {
     bool stuck() const { return stuck_; }
     /// Shown number of the level being played (StageId + 1).
     static int currentLevel();
-    /// True once per level, `screenshotAfter` seconds into play (or at its end
-    /// when it ends sooner): the frame just drawn is worth keeping.
+    /// True once per level, `screenshotAfter` seconds into play while a swipe
+    /// is under way (or at the level's end when it ends sooner): the frame just
+    /// drawn is worth keeping.
     bool takeScreenshotCue();
 
     /// One line: "level 3  stage003  cleared  21.4 s  coins 300".
