@@ -227,6 +227,9 @@ std::string Assets::readJson(const std::string& file, Json& out) const {
         out = Json::parse(buf.str());
     } catch (const Json::parse_error& e) {
         return file + ": malformed JSON at byte " + std::to_string(e.byte);
+    } catch (const Json::exception& e) {
+        // Not a syntax fault but still unreadable, e.g. a number too large for a double.
+        return file + ": malformed JSON (" + std::string(e.what()) + ")";
     }
     return {};
 }

@@ -18,6 +18,10 @@ float gridSpacing(float scale, int count) {
     return scale / static_cast<float>(count);
 }
 
+/// More enemies than this in one batch is a data fault (a slip of extra zeros),
+/// not a stage; spawning them would stall the game for minutes.
+constexpr long long kMaxBatch = 1000;
+
 }  // namespace
 
 void TarEnemyGenerator::reflect(engine::TypeBuilder<TarEnemyGenerator>& t) {
@@ -49,6 +53,12 @@ void TarEnemyGenerator::onStart() {
 }
 
 void TarEnemyGenerator::GenerateMain() {
+    if (static_cast<long long>(rowNum) * columnNum > kMaxBatch) {
+        engine().log().error("TarEnemyGenerator on " + gameObject().name() + ": rowNum " +
+                             std::to_string(rowNum) + " x columnNum " + std::to_string(columnNum) +
+                             " is more than " + std::to_string(kMaxBatch) + " enemies; none spawned");
+        return;
+    }
     for (int i = 0; i < columnNum; ++i) {
         for (int j = 0; j < rowNum; ++j) {
             spawnOne(orgPos + horiVec * (xofs * static_cast<float>(j)) +
