@@ -18,13 +18,6 @@ class ArrowTest : public ArenaFixture {
   protected:
     void SetUp() override { startStage(); }
 
-    ArrowControl& shoot(Vec3 from, Vec3 vel) {
-        GameObject* obj =
-            game::ObjectPool::instance()->GetPooledObject(gm->prefabArrow, from, lookRotation(vel));
-        ArrowControl* arrow = obj->getComponent<ArrowControl>();
-        arrow->Restart(vel, 0);
-        return *arrow;
-    }
     /// Runs until the arrow leaves `Fly` or is given back, at most `limit` seconds.
     void flyUntilDone(ArrowControl& a, float limit = 2) {
         for (int i = 0; i < static_cast<int>(limit / Dt); ++i) {

@@ -6,7 +6,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextMesh.h"
 #include "game/bow/GmkMultiply.h"
-#include "game/core/ObjectPool.h"
 
 using namespace engine;
 using arena_test::ArenaFixture;
@@ -25,13 +24,6 @@ class GateTest : public ArenaFixture {
         GmkMultiply* g = obj.getComponent<GmkMultiply>();
         g->multiFactor = factor;
         return *g;
-    }
-    ArrowControl& shoot(Vec3 from, Vec3 vel) {
-        GameObject* obj =
-            game::ObjectPool::instance()->GetPooledObject(gm->prefabArrow, from, lookRotation(vel));
-        ArrowControl* arrow = obj->getComponent<ArrowControl>();
-        arrow->Restart(vel, 0);
-        return *arrow;
     }
     /// Steps frames until a gate has made new arrows (they wait, not yet launched).
     bool frameUntilMultiplied() {

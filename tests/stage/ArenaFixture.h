@@ -21,6 +21,7 @@
 #include "game/bow/CameraControl.h"
 #include "game/bow/MarkerControl.h"
 #include "game/core/GameParameter.h"
+#include "game/core/ObjectPool.h"
 #include "game/stage/GameManager.h"
 #include "game/targets/TargetManager.h"
 #include "tests/support/TempDir.h"
@@ -116,6 +117,15 @@ class ArenaFixture : public testing::Test {
     void release(engine::Vec2 p) {
         engine.input().push(engine::Input::EventType::Up, p);
         frame();
+    }
+
+    /// An arrow from the pool, launched from `from` with velocity `vel` (units per second).
+    game::ArrowControl& shoot(engine::Vec3 from, engine::Vec3 vel) {
+        engine::GameObject* obj =
+            game::ObjectPool::instance()->GetPooledObject(gm->prefabArrow, from, engine::lookRotation(vel));
+        game::ArrowControl* arrow = obj->getComponent<game::ArrowControl>();
+        arrow->Restart(vel, 0);
+        return *arrow;
     }
 
     /// Flying arrow objects now in use (active).
