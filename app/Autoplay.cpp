@@ -101,9 +101,8 @@ void Autoplay::beforeFrame() {
         }
         startLevel(*gm);
     }
-    levelSeconds_ += dt;
     if (!gm->IsReady) {
-        onStartPanel(*gm);
+        onStartPanel();
     } else if (!gm->IsClear) {
         onPlay(*gm);
     } else {
@@ -130,7 +129,7 @@ void Autoplay::startLevel(game::GameManager& gm) {
     pending_.clear();
     shot_ = {};
     levelRecorded_ = leaveTapped_ = cueDue_ = cueGiven_ = false;
-    levelSeconds_ = panelSeconds_ = endSeconds_ = aimSeconds_ = 0;
+    panelSeconds_ = endSeconds_ = aimSeconds_ = 0;
     waitSeconds_ = LookTime;
 }
 
@@ -141,7 +140,7 @@ bool Autoplay::fadeRunning() const {
     return fade && fade->status != game::Fade::eFade::None;
 }
 
-void Autoplay::onStartPanel(game::GameManager&) {
+void Autoplay::onStartPanel() {
     if (waitSeconds_ > 0 || fadeRunning()) return;
     const game::GameStartControl* panel = engine_.world().findObjectOfType<game::GameStartControl>();
     if (!panel) return;

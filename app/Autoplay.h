@@ -92,7 +92,7 @@ class Autoplay {
 
     void waitForStage(float dt);
     void startLevel(game::GameManager& gm);
-    void onStartPanel(game::GameManager& gm);
+    void onStartPanel();
     void onPlay(game::GameManager& gm);
     void onEnded(game::GameManager& gm);
     void recordEnd(game::GameManager& gm, Outcome outcome);
@@ -137,7 +137,6 @@ class Autoplay {
     bool cueDue_ = false;
     bool cueGiven_ = false;
     bool stuck_ = false;
-    float levelSeconds_ = 0;  ///< real seconds since the level's scene started
     float panelSeconds_ = 0;  ///< real seconds since the end panel appeared
     float waitSeconds_ = 0;   ///< real seconds before the bot may tap again
     float endSeconds_ = 0;    ///< real seconds since the stage ended
