@@ -47,7 +47,7 @@ Levels savedLevels(const std::string& dataDir) {
 
 TEST(AutoplayTest, ClearsTheTestArenaThroughThePointer) {
     TempDir data;
-    BotRun run(data.path());
+    BotRun run(data.path().string());
     const auto& results = run.play("testarena", {.levels = 1}, 120);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].scene, "testarena");
@@ -57,7 +57,7 @@ TEST(AutoplayTest, ClearsTheTestArenaThroughThePointer) {
 
 TEST(AutoplayTest, AfterALossItRetriesTheLevel) {
     TempDir data;
-    BotRun run(data.path());
+    BotRun run(data.path().string());
     engine::Engine& engine = run.engine();
     ASSERT_EQ(engine.world().loadSceneNow("testarena"), "");
     // This first attempt's enemies are too tough and quick to stop; the retry
@@ -85,15 +85,15 @@ TEST(AutoplayTest, BuysTheUpgradesItCanAffordCheaperFirst) {
     for (const Case c : {Case{true, {2, 2, 100 + 100}}, Case{false, {1, 1, 400 + 100}}}) {
         SCOPED_TRACE(c.buy ? "buying" : "not buying");
         TempDir data;
-        saveCoins(data.path(), 400);
+        saveCoins(data.path().string(), 400);
         {
-            BotRun run(data.path());
+            BotRun run(data.path().string());
             const auto& results = run.play("Boot", {.buyUpgrades = c.buy, .levels = 1}, 120);
             ASSERT_EQ(results.size(), 1u);
             EXPECT_EQ(results[0].outcome, Outcome::Cleared);
             EXPECT_EQ(results[0].coins, c.expected.coins);
         }
-        const Levels after = savedLevels(data.path());
+        const Levels after = savedLevels(data.path().string());
         EXPECT_EQ(after.num, c.expected.num);
         EXPECT_EQ(after.intvl, c.expected.intvl);
         EXPECT_EQ(after.coins, c.expected.coins);
@@ -127,7 +127,8 @@ bool isPng(const std::string& path) {
 TEST(AutoplayTest, TheQuiverBinaryPrintsOneLinePerLevel) {
     TempDir data;
     int status = -1;
-    const std::string out = runQuiver("--headless --autoplay --levels 2 --data-dir " + data.path(), status);
+    const std::string out =
+        runQuiver("--headless --autoplay --levels 2 --data-dir " + data.path().string(), status);
     EXPECT_EQ(status, 0);
     const std::regex line(R"(level (\d+) +(\w+) +(cleared|lost) +[0-9.]+ s +coins (\d+)\n)");
     std::vector<std::string> levels;
@@ -138,13 +139,13 @@ TEST(AutoplayTest, TheQuiverBinaryPrintsOneLinePerLevel) {
 
 TEST(AutoplayTest, WithAScreenshotPathEachLevelKeepsAFrameOfPlay) {
     TempDir data;
-    const std::string shot = data.path() + "/demo.png";
+    const std::string shot = data.path().string() + "/demo.png";
     int status = -1;
     // A small screen keeps the offscreen drawing quick.
-    runQuiver("--headless --autoplay --levels 1 --screen 144x256 --data-dir " + data.path() +
+    runQuiver("--headless --autoplay --levels 1 --screen 144x256 --data-dir " + data.path().string() +
                   " --screenshot " + shot,
               status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(isPng(data.path() + "/demo-level1.png"));
+    EXPECT_TRUE(isPng(data.path().string() + "/demo-level1.png"));
     EXPECT_TRUE(isPng(shot));
 }

@@ -38,7 +38,7 @@ TEST(BallisticsTest, WithTheExactCurveTheMarkerUnderTheTipIsTheLandingPoint) {
 /// would choose, passes the wanted height where it was wanted.
 TEST(BallisticsTest, ARealArrowPassesTheHeightAimedFor) {
     TempDir data;
-    autoplay_test::BotRun run(data.path());
+    autoplay_test::BotRun run(data.path().string());
     Engine& engine = run.engine();
     std::string error;
     const TemplateRef arrowTmpl = engine.assets().loadTemplate("Prefabs/Arrow/Arrow", error);

@@ -3,38 +3,20 @@
 // frames per second with the bot's events pushed before each frame.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "../support/TempDir.h"
 #include "app/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "game/core/GameParameter.h"
 
 namespace autoplay_test {
 
-class TempDir {
-  public:
-    TempDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("quiver-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path() const { return path_.string(); }
+using TempDir = testsupport::TempDir;
 
-  private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    std::filesystem::path path_;
-};
-
-/// One engine run; `data` may be shared between runs to carry the save over.
+/// One engine run; runs given the same folder carry the save over.
 class BotRun {
   public:
     static constexpr float Dt = 1.0f / 60;

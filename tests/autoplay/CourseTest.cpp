@@ -17,7 +17,7 @@ using autoplay_test::TempDir;
 TEST(CourseTest, EveryStageIsClearedWithTheUpgradesAtLevelOne) {
     constexpr int Levels = 19;
     TempDir data;
-    BotRun run(data.path());
+    BotRun run(data.path().string());
     const auto& results = run.play("Boot", {.buyUpgrades = false, .levels = Levels}, Levels * 240.0f);
     for (const Autoplay::LevelResult& r : results) std::printf("%s\n", Autoplay::describe(r).c_str());
     ASSERT_EQ(results.size(), static_cast<size_t>(Levels));
