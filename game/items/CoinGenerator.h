@@ -12,11 +12,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/targets/CommonGenerator.h"
+#include "game/targets/GridGenerator.h"
 
 namespace game {
 
-class CoinGenerator : public CommonGenerator {
+class CoinGenerator : public GridGenerator {
   public:
     CoinGenerator();
     static void reflect(engine::TypeBuilder<CoinGenerator>& t);
@@ -26,16 +26,7 @@ class CoinGenerator : public CommonGenerator {
     /// `generatedCnt` -= 1; at 0 the base's `IsExist` is cleared. Nothing calls it.
     void DecreaseCnt();
 
-    // ---- scene data ----
-    int rowNum = 1;     ///< coins per row, along world X
-    int columnNum = 1;  ///< rows, along world Z
-
     // ---- state ----
-    float xofs = 0;
-    float zofs = 0;
-    engine::Vec3 horiVec{1, 0, 0};
-    engine::Vec3 vertVec{0, 0, 1};
-    engine::Vec3 orgPos{0};
     int generatedCnt = 0;
     engine::TemplateRef prefabCoin;
 
@@ -43,7 +34,6 @@ class CoinGenerator : public CommonGenerator {
     void onStart() override;
 
   private:
-    void computeLayout();
     void spawnCoin(engine::Vec3 position);
 };
 

@@ -9,12 +9,12 @@
 /// enemies in `GameManager::TargetMngr`).
 
 #include "engine/core/Math.h"
-#include "game/targets/CommonGenerator.h"
+#include "game/targets/GridGenerator.h"
 #include "game/targets/TargetManager.h"
 
 namespace game {
 
-class TarEnemyGenerator : public CommonGenerator {
+class TarEnemyGenerator : public GridGenerator {
   public:
     static constexpr const char* PathRed = "Prefabs/Enemy/EnemyRedNew";
     static constexpr const char* PathGray = "Prefabs/Enemy/EnemyGryNew";
@@ -30,24 +30,14 @@ class TarEnemyGenerator : public CommonGenerator {
 
     // Designer values.
     TargetManager::eEnemyType EneType = TargetManager::eEnemyType::Red;
-    int rowNum = 1;      ///< enemies side by side along world X
-    int columnNum = 1;   ///< lines of enemies along world Z
     int MaxLife = 1;     ///< life of each enemy
     float Speed = 1;     ///< walking speed of each enemy, units per second
     float AmpX = 0;      ///< weave amplitude of each enemy, units
     float AngRatio = 0;  ///< weave frequency factor of each enemy
 
-  protected:
-    void onStart() override;
-
   private:
     void spawnOne(engine::Vec3 position);
 
-    float xofs = 0;
-    float zofs = 0;
-    engine::Vec3 horiVec{1, 0, 0};
-    engine::Vec3 vertVec{0, 0, 1};
-    engine::Vec3 orgPos{0};
     int generatedCnt = 0;
 };
 

@@ -1,0 +1,45 @@
+#include "game/targets/GridGenerator.h"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+/// A local scale this close to 1 means "no spread" along that axis.
+constexpr float UnitScaleTolerance = 1e-5f;
+
+float spacing(float scale, int count) {
+    if (std::fabs(scale - 1.0f) <= UnitScaleTolerance || count <= 0) return 0;
+    return scale / static_cast<float>(count);
+}
+
+}  // namespace
+
+void GridGenerator::reflect(engine::TypeBuilder<GridGenerator>& t) {
+    t.base<CommonGenerator>()
+        .field("rowNum", &GridGenerator::rowNum)
+        .field("columnNum", &GridGenerator::columnNum)
+        .field("xofs", &GridGenerator::xofs)
+        .field("zofs", &GridGenerator::zofs)
+        .field("horiVec", &GridGenerator::horiVec)
+        .field("vertVec", &GridGenerator::vertVec)
+        .field("orgPos", &GridGenerator::orgPos);
+}
+
+void GridGenerator::onStart() {
+    computeLayout();
+    CommonGenerator::onStart();
+}
+
+void GridGenerator::computeLayout() {
+    const engine::Vec3 scale = transform().localScale();
+    xofs = spacing(scale.x, rowNum);
+    zofs = spacing(scale.z, columnNum);
+    horiVec = {1, 0, 0};
+    vertVec = {0, 0, 1};
+    orgPos = transform().position() - horiVec * (xofs * 0.5f * static_cast<float>(rowNum - 1)) -
+             vertVec * (zofs * 0.5f * static_cast<float>(columnNum - 1));
+}
+
+}  // namespace game
