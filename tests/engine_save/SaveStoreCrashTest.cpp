@@ -1,17 +1,14 @@
 // A writer killed at random moments must leave a file that loads as one whole
 // state: the one before the interrupted write or the one after it.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
-#include <thread>
 
 #include "SaveTestSupport.h"
 #include "engine/platform/SaveStore.h"
+#include "tests/support/KilledChild.h"
 
 namespace {
 
@@ -38,12 +35,7 @@ std::string payloadFor(int n) {
         store.set("n", n);
         store.set("payload", payloadFor(n));
         store.set("half", static_cast<float>(n) / 2);
-        if (ready >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t sent = ::write(ready, &byte, 1);
-            ::close(ready);
-            ready = -1;
-        }
+        testsupport::signalReady(ready);
     }
 }
 
@@ -53,23 +45,9 @@ TEST(SaveStoreCrash, KilledWriterAlwaysLeavesAWholeOldOrNewFile) {
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int lastN = 0;
     for (int round = 0; round < kKills; ++round) {
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            writeForever(folder.path(), pipeEnds[1]);
-        }
-        ::close(pipeEnds[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(pipeEnds[0], &byte, 1), 1) << "the writer died before its first write";
-        ::close(pipeEnds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::killChildAfterReady([&folder](int ready) { writeForever(folder.path(), ready); },
+                                             std::chrono::microseconds(delayMicros(rng)), "the writer"));
 
         CapturedLog capture;
         const SaveStore store(folder.path(), kFile, capture.log);

@@ -3,11 +3,6 @@
 // each kill the next run loads one whole save, the last one finished or the
 // one being written, never a mix of the two.
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,11 +10,11 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "game/core/SaveManager.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -74,35 +69,14 @@ class GameRun {
     for (int n = manager.ClearStageId + 1;; ++n) {
         Progress::of(n).applyTo(manager);
         manager.SaveAllData();
-        if (ready >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t sent = ::write(ready, &byte, 1);
-            ::close(ready);
-            ready = -1;
-        }
+        testsupport::signalReady(ready);
     }
 }
 
-/// Starts a saving child, lets it run for a random moment and kills it.
+/// Starts a saving child, lets it run for `delay` after its first save and kills it.
 void killSaverAfter(const std::filesystem::path& folder, std::chrono::microseconds delay) {
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        saveForever(folder, pipeEnds[1]);
-    }
-    ::close(pipeEnds[1]);
-    char byte = 0;
-    const ssize_t got = ::read(pipeEnds[0], &byte, 1);
-    ::close(pipeEnds[0]);
-    if (got == 1) std::this_thread::sleep_for(delay);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(got, 1) << "the saving run died before its first save";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    testsupport::killChildAfterReady([&folder](int ready) { saveForever(folder, ready); }, delay,
+                                     "the saving run");
 }
 
 class SaveManagerCrash : public ::testing::Test {
