@@ -42,12 +42,19 @@ std::string levelShotPath(const std::string& shot, int level) {
     return (p.parent_path() / name).string();
 }
 
+/// Draws the current frame and writes it as a PNG; "" on success.
+std::string saveScreenshot(engine::Engine& engine, const std::string& path) {
+    engine::Renderer& renderer = engine.service<engine::Renderer>();
+    renderer.render();
+    return renderer.writeScreenshot(path);
+}
+
 /// Prints the levels the bot has finished, one line each, and keeps the frame
 /// it asks for as the level's screenshot.
 void reportAutoplay(Autoplay& bot, size_t& printed, const std::string& shot, engine::Engine& engine) {
     if (bot.takeScreenshotCue() && !shot.empty()) {
         const std::string path = levelShotPath(shot, bot.currentLevel());
-        if (std::string e = engine.service<engine::Renderer>().writeScreenshot(path); !e.empty())
+        if (std::string e = saveScreenshot(engine, path); !e.empty())
             std::fprintf(stderr, "quiver: %s\n", e.c_str());
     }
     for (; printed < bot.results().size(); ++printed)
@@ -72,7 +79,8 @@ int runApp(const AppOptions& options) {
                                            error);
         if (!opened) return fail("cannot open a window: " + error);
         window = &engine.installService(std::move(opened));
-        engine.service<engine::Renderer>();
+        // Offscreen, only the frames written as screenshots are drawn.
+        engine.service<engine::Renderer>().setDrawEveryFrame(!offscreen);
     }
 
     Replay replay;
@@ -108,10 +116,7 @@ int runApp(const AppOptions& options) {
     }
 
     if (!options.screenshot.empty()) {
-        if (std::string e = engine.service<engine::Renderer>().writeScreenshot(options.screenshot);
-            !e.empty()) {
-            return fail(e);
-        }
+        if (std::string e = saveScreenshot(engine, options.screenshot); !e.empty()) return fail(e);
     }
     if (bot && bot->stuck()) return fail("autoplay: a stage could not be finished");
     return 0;

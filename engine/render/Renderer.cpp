@@ -79,7 +79,9 @@ void Renderer::afterUpdate() {
     for (size_t i = 0; i < trails_.size(); ++i) trails_[i]->advance(dt);
 }
 
-void Renderer::afterLateUpdate() { render(); }
+void Renderer::afterLateUpdate() {
+    if (drawEveryFrame_) render();
+}
 
 bool Renderer::ensureDevice(Window& window) {
     if (device_) return true;

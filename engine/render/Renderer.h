@@ -60,6 +60,10 @@ class Renderer : public Service {
 
     /// Draws one frame now, if there is a window (afterLateUpdate calls it).
     void render();
+    /// With false, frames are no longer drawn on their own and the owner calls
+    /// render() when it wants an image (offscreen screenshot runs, where
+    /// drawing every frame only costs time). Simulation is unaffected.
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
     /// True once a GL context was found and set up.
     bool hasGpu() const { return device_ != nullptr; }
     const RenderStats& stats() const { return stats_; }
@@ -118,6 +122,7 @@ class Renderer : public Service {
     std::unique_ptr<SpriteBatch> overlayBatch_;
     std::vector<OverlayPass*> overlayScratch_;
     bool deviceFailed_ = false;
+    bool drawEveryFrame_ = true;
     RenderStats stats_;
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> meshes_;
