@@ -15,6 +15,7 @@
 #include "game/feedback/BgmController.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
+#include "tests/support/LogCapture.h"
 
 namespace feedback_test {
 
@@ -22,10 +23,7 @@ constexpr float Dt = 1.0f / 60;
 
 class FeedbackFixture : public testing::Test {
   protected:
-    FeedbackFixture() {
-        game::GameParameter::ResetForTests();
-        engine.log().setSink([this](engine::LogLevel, std::string_view l) { logLines.emplace_back(l); });
-    }
+    FeedbackFixture() { game::GameParameter::ResetForTests(); }
 
     engine::TemplateRef prefab(const char* path) {
         std::string error;
@@ -55,15 +53,11 @@ class FeedbackFixture : public testing::Test {
         for (int i = 0; i < n; ++i) engine.frame(dt);
     }
 
-    bool logged(std::string_view text) const {
-        for (const auto& l : logLines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(std::string_view text) const { return logCapture.contains(text); }
 
     engine::Engine engine;
+    testsupport::LogCapture logCapture{engine.log()};
     engine::World& world = engine.world();
-    std::vector<std::string> logLines;
 };
 
 }  // namespace feedback_test

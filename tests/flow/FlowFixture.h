@@ -21,6 +21,7 @@
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Fade.h"
 #include "game/stage/GameManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace flow_test {
@@ -31,10 +32,7 @@ using DataFolder = testsupport::TempDir;
 
 class FlowFixture : public testing::Test {
   protected:
-    FlowFixture() : engine(config()) {
-        game::GameParameter::ResetForTests();
-        engine.log().setSink([this](engine::LogLevel, std::string_view l) { logLines.emplace_back(l); });
-    }
+    FlowFixture() : engine(config()) { game::GameParameter::ResetForTests(); }
 
     engine::EngineConfig config() {
         engine::EngineConfig c;
@@ -117,8 +115,8 @@ class FlowFixture : public testing::Test {
 
     DataFolder data;
     engine::Engine engine;
+    testsupport::LogCapture logCapture{engine.log()};
     engine::World& world = engine.world();
-    std::vector<std::string> logLines;
 };
 
 }  // namespace flow_test

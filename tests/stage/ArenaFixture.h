@@ -24,6 +24,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/stage/GameManager.h"
 #include "game/targets/TargetManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace arena_test {
@@ -36,7 +37,6 @@ class ArenaFixture : public testing::Test {
 
     ArenaFixture() : engine(config()) {
         game::GameParameter::ResetForTests();
-        engine.log().setSink([this](engine::LogLevel, std::string_view l) { logLines.emplace_back(l); });
         auto sink = std::make_unique<engine::AnalyticsMemorySink>();
         analytics = sink.get();
         engine.service<engine::AnalyticsService>().setSink(std::move(sink));
@@ -133,17 +133,13 @@ class ArenaFixture : public testing::Test {
         return world.findObjectsOfType<game::ArrowControl>();
     }
 
-    bool logged(std::string_view text) const {
-        for (const auto& l : logLines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(std::string_view text) const { return logCapture.contains(text); }
 
     TempDir data;
     engine::Engine engine;
+    testsupport::LogCapture logCapture{engine.log()};
     engine::World& world = engine.world();
     engine::AnalyticsMemorySink* analytics = nullptr;
-    std::vector<std::string> logLines;
 
     game::GameManager* gm = nullptr;
     game::TargetManager* tm = nullptr;

@@ -12,6 +12,7 @@
 #include "game/core/GameParameter.h"
 #include "game/stage/GameManager.h"
 #include "game/targets/TargetManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempAssets.h"
 
 namespace targets_test {
@@ -23,7 +24,6 @@ class StageFixture : public testing::Test {
     /// With `realAssets` the game's own assets folder is used instead of a throw-away one.
     explicit StageFixture(bool realAssets = false) : engine(config(realAssets)) {
         game::GameParameter::ResetForTests();
-        engine.log().setSink([this](engine::LogLevel, std::string_view l) { logLines.emplace_back(l); });
         engine::GameObject& obj = world.createObject("GameManager");
         gm = &obj.addComponent<game::GameManager>();
         gm->setEnabled(false);  // its set-up needs a whole stage scene; the flags are all we use
@@ -42,18 +42,14 @@ class StageFixture : public testing::Test {
     }
     void play() { gm->IsReady = true; }
 
-    bool logged(std::string_view text) const {
-        for (const auto& l : logLines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(std::string_view text) const { return logCapture.contains(text); }
 
     testsupport::TempAssets assets{"layers.json", "physics.json"};
     engine::Engine engine;
+    testsupport::LogCapture logCapture{engine.log()};
     engine::World& world = engine.world();
     game::GameManager* gm = nullptr;
     game::TargetManager* tm = nullptr;
-    std::vector<std::string> logLines;
 };
 
 }  // namespace targets_test
