@@ -124,8 +124,7 @@ void GameStartControl::LevelUpArrowNum() {
     save->AddCoins(-cost);
     save->SaveAllData();
     coinUpdate();
-    refreshUpgrade(save->LvArrowNum, GameParameter::LvArrowNumMax, getLvUpNumCost(), btnLvNum.get(),
-                   txtLvNumCost.get());
+    refreshUpgrades(*save);
 }
 
 void GameStartControl::LevelUpArrowIntvl() {
@@ -137,7 +136,15 @@ void GameStartControl::LevelUpArrowIntvl() {
     save->AddCoins(-cost);
     save->SaveAllData();
     coinUpdate();
-    refreshUpgrade(save->LvArrowIntvl, GameParameter::LvArrowIntvlMax, getLvUpIntvlCost(), btnLvIntvl.get(),
+    refreshUpgrades(*save);
+}
+
+void GameStartControl::refreshUpgrades(const SaveManager& save) {
+    // Both buttons: a purchase can leave the other upgrade unaffordable too, and
+    // a button left showing would sell a level for fewer coins than its price.
+    refreshUpgrade(save.LvArrowNum, GameParameter::LvArrowNumMax, getLvUpNumCost(), btnLvNum.get(),
+                   txtLvNumCost.get());
+    refreshUpgrade(save.LvArrowIntvl, GameParameter::LvArrowIntvlMax, getLvUpIntvlCost(), btnLvIntvl.get(),
                    txtLvIntvlCost.get());
 }
 

@@ -14,6 +14,8 @@
 
 namespace game {
 
+class SaveManager;
+
 class GameStartControl : public engine::Component {
   public:
     static constexpr int CostPerLevel = 50;
@@ -51,6 +53,8 @@ class GameStartControl : public engine::Component {
     /// First-frame state of one upgrade button.
     void showUpgrade(int level, int maxLevel, int cost, engine::GameObject* button, engine::Text* costLabel);
     /// State of one upgrade button after a purchase.
+    /// Re-checks both upgrade buttons against the coins left after a purchase.
+    void refreshUpgrades(const SaveManager& save);
     void refreshUpgrade(int level, int maxLevel, int nextCost, engine::GameObject* button,
                         engine::Text* costLabel);
     void leaveFor(const char* scene);

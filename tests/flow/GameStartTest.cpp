@@ -98,6 +98,14 @@ TEST_F(GameStartTest, BuyingHidesTheButtonWhenTheNextLevelIsTooDear) {
     EXPECT_TRUE(shown(p, "BtnLvIntvl")) << "the other upgrade keeps its own state";
 }
 
+TEST_F(GameStartTest, BuyingOneUpgradeHidesTheOtherWhenItIsNoLongerAffordable) {
+    engine::GameObject& p = open(250, 1);
+    ASSERT_TRUE(shown(p, "BtnLvIntvl"));
+    panel->LevelUpArrowNum();
+    EXPECT_EQ(save.Coins, 100);
+    EXPECT_FALSE(shown(p, "BtnLvIntvl")) << "150 coins are no longer there";
+}
+
 TEST_F(GameStartTest, ATapOnAnUpgradeBuysItAndDoesNotStartPlay) {
     engine::GameObject& p = open(400, 1);
     frames(1);  // the canvas is laid out
