@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test format format-check bench test-asan fuzz screenshots clean
+.PHONY: deps configure build run test format format-check bench test-asan fuzz soak screenshots clean
 
 deps:
 	@scripts/install-deps.sh
@@ -29,11 +29,20 @@ test: format-check build
 bench: build
 	@scripts/bench.sh $(BUILD)
 
+screenshots: build
+	@scripts/screenshots.sh $(BUILD)
+
 fuzz: deps
 	@scripts/fuzz.sh
 
 test-asan:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQUIVER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The autoplay bot through SOAK_LEVELS levels under the sanitizers; prints every level's pool sizes.
+SOAK_LEVELS ?= 100
+soak:
+	@$(MAKE) build BUILD=build-asan CMAKE_FLAGS="-DQUIVER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@QUIVER_SOAK_LEVELS=$(SOAK_LEVELS) ctest --test-dir build-asan -R '^Soak\.' --output-on-failure -V --timeout 7200
 
 clean:
 	rm -rf build build-*
