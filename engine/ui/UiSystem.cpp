@@ -179,6 +179,7 @@ void UiSystem::raycast(Vec2 screen, std::vector<Graphic*>& out) {
 }
 
 bool UiSystem::isPointerOverUi(Vec2 screen) {
+    if (pressOnUi_ && pressFrame_ == engine_.time().frameCount() && screen == pressPos_) return true;
     raycast(screen, hits_);
     return !hits_.empty();
 }
@@ -202,6 +203,8 @@ void UiSystem::press(Vec2 screen) {
     scrolling_ = false;
     pressPos_ = screen;
     raycast(screen, hits_);
+    pressOnUi_ = !hits_.empty();
+    pressFrame_ = engine_.time().frameCount();
     if (hits_.empty()) return;
     // The control on the topmost element or its nearest ancestor that takes the press.
     for (Transform* t = &hits_.front()->transform(); t && !pressed_; t = t->parent()) {

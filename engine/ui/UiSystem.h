@@ -8,6 +8,7 @@
 /// It never consumes input: game code still reads the raw Input.
 /// Hit tests use the layout of that frame and the transforms as they are now.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -36,7 +37,9 @@ class UiSystem : public Service, public OverlayPass {
     /// Whether a screen point (pixels, origin lower left) is over any UI element
     /// that accepts rays (an enabled raycast-target graphic on an active,
     /// enabled canvas, not under a group that blocks no rays, inside every
-    /// scroll view it is in).
+    /// scroll view it is in). The point of this frame's press also counts while
+    /// the press landed on such an element: a tap pressed and released within
+    /// one frame has already clicked, and the click may have hidden what it hit.
     bool isPointerOverUi(Vec2 screen);
     /// The raycast-target graphics under a screen point, topmost first.
     void raycast(Vec2 screen, std::vector<Graphic*>& out);
@@ -77,6 +80,8 @@ class UiSystem : public Service, public OverlayPass {
     Ref<Component> scroll_;
     PointerHandler* pressedHandler_ = nullptr;
     Vec2 pressPos_{0};
+    bool pressOnUi_ = false;
+    std::int64_t pressFrame_ = -1;
     bool scrolling_ = false;
 };
 

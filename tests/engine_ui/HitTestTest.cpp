@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -69,4 +70,43 @@ TEST_F(HitTestTest, RotatedAndScaledElementsAreHitWhereTheyAreDrawn) {
     EXPECT_FALSE(ui().isPointerOverUi(Vec2(540, 640)));
     bar.transform().setLocalScale(Vec3(0.5f));
     EXPECT_FALSE(ui().isPointerOverUi(Vec2(360, 820)));
+}
+
+namespace {
+
+/// Asks the hit test about every press from its own update, as game code does.
+class PressProbe : public Component {
+  public:
+    static void reflect(TypeBuilder<PressProbe>&) {}
+    void onUpdate() override {
+        const Input& in = engine().input();
+        if (in.pointerPressed())
+            answers.push_back(engine().service<UiSystem>().isPointerOverUi(in.pointerPosition()));
+    }
+    std::vector<bool> answers;
+};
+QUIVER_REGISTER_COMPONENT(PressProbe)
+
+}  // namespace
+
+// A quick tap is pressed and released within one frame, so the button's click
+// (which here hides the button, like an upgrade bought with the last coins) runs
+// before game code asks whether the press was on the UI.
+TEST_F(HitTestTest, ATapOnAButtonThatHidesItselfStillCountsAsOnTheUiInItsFrame) {
+    Image& image = addImage("Button", Vec2(0), 200);
+    Button& button = image.gameObject().addComponent<Button>();
+    button.addListener(Ref<Component>(&button), [&image] { image.gameObject().setActive(false); });
+    PressProbe& probe = world().createObject("Probe").addComponent<PressProbe>();
+    frame();
+    auto quickTap = [&](Vec2 p) {
+        engine->input().push(Input::EventType::Down, p);
+        engine->input().push(Input::EventType::Up, p);
+        frame();
+    };
+
+    quickTap(Vec2(360, 640));
+    ASSERT_FALSE(image.gameObject().activeSelf()) << "the click ran";
+    quickTap(Vec2(360, 640));  // the next tap on the same spot finds nothing there
+    quickTap(Vec2(100, 1100));
+    EXPECT_EQ(probe.answers, (std::vector<bool>{true, false, false}));
 }
