@@ -67,6 +67,16 @@ void reportAutoplay(Autoplay& bot, size_t& printed, const std::string& shot, eng
 int runApp(const AppOptions& options) {
     engine::Engine engine(configFor(options));
 
+    // Bad files or fields fail before a window flashes up.
+    Replay replay;
+    if (!options.replayFile.empty()) {
+        if (std::string e = replay.load(options.replayFile); !e.empty()) return fail(e);
+    }
+    Trace trace;
+    if (!options.traceFile.empty()) {
+        if (std::string e = trace.open(options.traceFile, options.traceFields); !e.empty()) return fail(e);
+    }
+
     const bool wantImage = !options.headless || !options.screenshot.empty();
     const bool offscreen = options.headless || !options.screenshot.empty();
     engine::Window* window = nullptr;
@@ -83,14 +93,6 @@ int runApp(const AppOptions& options) {
         engine.service<engine::Renderer>().setDrawEveryFrame(!offscreen);
     }
 
-    Replay replay;
-    if (!options.replayFile.empty()) {
-        if (std::string e = replay.load(options.replayFile); !e.empty()) return fail(e);
-    }
-    Trace trace;
-    if (!options.traceFile.empty()) {
-        if (std::string e = trace.open(options.traceFile, options.traceFields); !e.empty()) return fail(e);
-    }
     std::unique_ptr<Autoplay> bot;
     if (options.autoplay)
         bot = std::make_unique<Autoplay>(engine, Autoplay::Settings{.levels = options.levels});
