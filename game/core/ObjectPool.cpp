@@ -1,5 +1,7 @@
 #include "game/core/ObjectPool.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
@@ -58,6 +60,21 @@ int ObjectPool::pooledCount(const engine::Template& tmpl) const {
         if (ref && !ref->isDestroying()) ++live;
     }
     return live;
+}
+
+std::vector<ObjectPool::ListSize> ObjectPool::listSizes() const {
+    std::vector<ListSize> out;
+    for (const auto& [id, list] : pooledObjects) {
+        ListSize entry{id, "", 0};
+        for (const auto& ref : list) {
+            if (!ref || ref->isDestroying()) continue;
+            if (entry.size++ == 0) entry.name = ref->name();
+        }
+        out.push_back(std::move(entry));
+    }
+    std::sort(out.begin(), out.end(),
+              [](const ListSize& a, const ListSize& b) { return a.templateId < b.templateId; });
+    return out;
 }
 
 }  // namespace game

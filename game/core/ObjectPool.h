@@ -13,6 +13,7 @@
 /// Every pooled type has a restart operation its requester calls right after
 /// `GetPooledObject`: a reused object does not run its first-frame set-up again.
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +44,16 @@ class ObjectPool : public engine::Component {
 
     /// Objects made for `tmpl` that are still alive (for checks and the trace).
     int pooledCount(const engine::Template& tmpl) const;
+
+    /// One list of the pool: its template's identity, the name of the objects
+    /// made from it, and how many are alive.
+    struct ListSize {
+        int templateId;
+        std::string name;
+        int size;
+    };
+    /// Every list, by ascending template identity (for soak and memory reports).
+    std::vector<ListSize> listSizes() const;
 
   private:
     using Entries = std::vector<engine::Ref<engine::GameObject>>;
