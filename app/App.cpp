@@ -87,7 +87,7 @@ int runApp(const AppOptions& options) {
                                             .gameHeight = options.screenH,
                                             .offscreen = offscreen},
                                            error);
-        if (!opened) return fail("cannot open a window: " + error);
+        if (!opened) return fail("cannot open a window: " + error + "; without a display run --headless");
         window = &engine.installService(std::move(opened));
         // Offscreen, only the frames written as screenshots are drawn.
         engine.service<engine::Renderer>().setDrawEveryFrame(!offscreen);

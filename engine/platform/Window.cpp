@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -30,6 +32,11 @@ bool createContext(SDL_Window* window, SDL_GLContext& context, bool& gles) {
     return context != nullptr;
 }
 
+// SDL falls back to these when there is no display; they show nothing.
+bool showsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 Window::Window(const WindowOptions& options)
@@ -49,6 +56,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window(options));
+    // A window nobody can see (or close) would leave the game running unseen for ever.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !options.offscreen && !options.hidden && showsNothing(driver)) {
+        error = std::string("window: no display to show a window on (the video system fell back to \"") +
+                driver + "\")";
+        return nullptr;  // the destructor closes the video system
+    }
     // The game image has its own depth buffer and multisampling; the window only receives it.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);

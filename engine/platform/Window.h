@@ -49,7 +49,8 @@ class Window : public Service {
   public:
     /// Opens the window and a GL 3.3 core (or GLES 3.0) context and makes it
     /// current. Returns nullptr with `error` set when the video system or the
-    /// context cannot be created.
+    /// context cannot be created, or when a shown window is asked for and there
+    /// is no display (SDL's fallback drivers would run it unseen).
     static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
     ~Window() override;
     Window(const Window&) = delete;
