@@ -40,7 +40,7 @@ replay="$work/replay.json"
   echo "{\"frame\": $((tap_frame + 60)), \"type\": \"up\", \"x\": 360, \"y\": 460},"
   echo "{\"frame\": $((tap_frame + 150)), \"type\": \"down\", \"x\": 360, \"y\": 300},"
   for i in $(seq 1 20); do
-    echo "{\"frame\": $((tap_frame + 150 + i)), \"type\": \"move\", \"x\": $((360 - 2 * i)), \"y\": $((300 + 10 * i))},"
+    echo "{\"frame\": $((tap_frame + 150 + i)), \"type\": \"move\", \"x\": $((360 + 2 * i)), \"y\": $((300 + 10 * i))},"
   done
   echo "{\"frame\": $((play_frame + 5)), \"type\": \"up\", \"x\": 320, \"y\": 500}"
   echo ']}'
