@@ -204,6 +204,9 @@ class BareCopy {
         std::map<engine::Rigidbody*, std::vector<engine::Collider*>> byBody;
         e.world().forEachObject([&](engine::GameObject& o) {
             if (!o.activeInHierarchy() || o.isDestroying()) return;
+            // A body without an enabled collider (an arrow resting on the
+            // ground) still lives in the engine's world, colliding with nothing.
+            if (auto* rb = o.getComponent<engine::Rigidbody>(); rb && rb->enabled()) byBody[rb];
             std::vector<engine::Collider*> colliders;
             o.getComponents<engine::Collider>(colliders);
             for (engine::Collider* c : colliders) {
@@ -278,7 +281,10 @@ class BareCopy {
         const engine::Transform& t = rb.transform();
         const btTransform bodyPose(bt(t.rotation()), bt(t.position()));
         btCollisionShape* shape = nullptr;
-        if (colliders.size() == 1 && glm::length(colliders[0]->center()) == 0) {
+        if (colliders.empty()) {
+            shapes_.push_back(std::make_unique<btSphereShape>(0.01f));
+            shape = shapes_.back().get();
+        } else if (colliders.size() == 1 && glm::length(colliders[0]->center()) == 0) {
             shape = shapeOf(*colliders[0]);
         } else {
             auto compound = std::make_unique<btCompoundShape>();
@@ -311,8 +317,10 @@ class BareCopy {
             body->setCcdMotionThreshold(thin);
             body->setCcdSweptSphereRadius(thin);
         }
-        const int layer = colliders.front()->gameObject().layer();
-        world_.addRigidBody(body.get(), 1 << layer, static_cast<int>(matrix.mask(layer)));
+        const int layer =
+            colliders.empty() ? rb.gameObject().layer() : colliders.front()->gameObject().layer();
+        world_.addRigidBody(body.get(), 1 << layer,
+                            colliders.empty() ? 0 : static_cast<int>(matrix.mask(layer)));
         objects_.push_back(std::move(body));
     }
 
@@ -445,7 +453,7 @@ void BM_StressStageFrame(benchmark::State& state) {
             g_counting = false;
             allocations += g_allocations;
 
-            if (i % kVolleyEvery == kVolleyEvery / 2) {  // mid-flight; counting is slow, so not every frame
+            if (i % 3 == 0) {  // counting walks every object, so not every frame
                 maxArrows = std::max(maxArrows, stage.arrowsInFlight());
                 maxInUse = std::max(maxInUse, stage.arrowsInUse());
             }
