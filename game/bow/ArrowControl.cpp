@@ -43,6 +43,7 @@ QUIVER_REGISTER_COMPONENT(ArrowControl)
 void ArrowControl::Restart(engine::Vec3 vel, int genId) {
     generatedId = genId;
     if (rb) {
+        rb->setEnabled(true);
         rb->setVelocity(engine::Vec3(0));
         rb->setAngularVelocity(engine::Vec3(0));
     }
@@ -150,6 +151,9 @@ void ArrowControl::vanishArrow() {
         rb->setVelocity(engine::Vec3(0));
         rb->setAngularVelocity(engine::Vec3(0));
         rb->setKinematic(true);
+        // A resting arrow touches nothing; out of the physics world it costs
+        // nothing either (thousands lie on the ground in a long volley).
+        rb->setEnabled(false);
     }
     if (col) col->setEnabled(false);
     if (trail) trail->setEnabled(false);
