@@ -8,7 +8,6 @@
 // Figures are printed beside their targets; nothing here fails a build.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "game/flow/Fade.h"
 #include "game/flow/GameStartControl.h"
 #include "game/stage/GameManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -49,26 +49,9 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-/// A private data folder, so no save of the developer's is read or written.
-class TempData {
-  public:
-    TempData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempData() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::unique_ptr<engine::Engine> freshEngine(const TempData& data) {
+std::unique_ptr<engine::Engine> freshEngine(const testsupport::TempDir& data) {
     engine::EngineConfig config;
-    config.dataDir = data.path();
+    config.dataDir = data.path().string();
     auto e = std::make_unique<engine::Engine>(config);
     e->log().setSink([](engine::LogLevel level, std::string_view line) {
         if (level == engine::LogLevel::Error)
@@ -112,7 +95,7 @@ StageFigures measureStage(const std::string& name) {
     f.name = name;
     if (!sceneExists(name)) return f;
     f.present = true;
-    TempData data;
+    testsupport::TempDir data("quiver-bench");
     std::vector<double> loads;
     for (int i = 0; i < kLoadRepeats && f.error.empty(); ++i) {
         auto cold = freshEngine(data);
@@ -168,7 +151,7 @@ bool interactive(engine::Engine& e) {
 
 void BM_BootToFirstInteractiveFrame(benchmark::State& state) {
     for (auto _ : state) {
-        TempData data;
+        testsupport::TempDir data("quiver-bench");
         const auto start = Clock::now();
         auto e = freshEngine(data);
         g_boot = {};

@@ -23,6 +23,7 @@
 #include "engine/core/Engine.h"
 #include "game/core/ObjectPool.h"
 #include "game/stage/GameManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -44,22 +45,6 @@ struct LevelRecord {
     std::vector<game::ObjectPool::ListSize> pool;  // the pool when the level ended
 };
 
-class TempData {
-  public:
-    TempData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quiver-soak-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempData() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
 std::string poolText(const std::vector<game::ObjectPool::ListSize>& pool) {
     std::string text;
     for (const auto& list : pool) text += " " + list.name + "=" + std::to_string(list.size);
@@ -76,9 +61,9 @@ void printReport(const std::vector<LevelRecord>& levels) {
 
 TEST(Soak, AutoplayThroughManyLevelsStaysCleanAndStopsGrowing) {
     const long wanted = soakLevels();
-    TempData data;
+    testsupport::TempDir data("quiver-soak");
     engine::EngineConfig config;
-    config.dataDir = data.path();
+    config.dataDir = data.path().string();
     if (const char* assets = std::getenv("QUIVER_SOAK_ASSETS")) config.assetsDir = assets;
     engine::Engine engine(config);
     std::vector<std::string> complaints;
