@@ -26,6 +26,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/RenderListSlot.h"
 
 namespace engine {
 
@@ -106,6 +107,8 @@ class ParticleSystem : public Component {
     void simulate(float seconds);
     /// Where particle `p` is in world space.
     Vec3 worldPosition(const Particle& p) const;
+
+    RenderListSlot renderSlot;  // kept by the Renderer
 
   protected:
     void onCreate() override;

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderListSlot.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ class RenderComponent : public Component {
 
     bool castShadows = true;
     bool receiveShadows = true;
+    RenderListSlot renderSlot;  // kept by the Renderer
 
   private:
     MaterialRef shared_;

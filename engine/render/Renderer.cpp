@@ -12,11 +12,14 @@
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Projection.h"
 #include "engine/render/SceneEnvironment.h"
 #include "engine/render/StableSort.h"
 
+#include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace engine {
@@ -71,7 +74,28 @@ Renderer::Renderer(Engine& engine)
       frame_(std::make_unique<FrameBuilder>()),
       overlayBatch_(std::make_unique<SpriteBatch>()) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    // Components may outlive the service; they must not point into its lists.
+    const auto forget = [](auto& list) {
+        for (auto* item : list) item->renderSlot.index = -1;
+    };
+    forget(meshes_);
+    forget(lines_);
+    forget(trails_);
+    forget(particles_);
+    forget(texts_);
+}
+
+void Renderer::add(MeshRenderer* m) { addSlotted(meshes_, m); }
+void Renderer::remove(MeshRenderer* m) { removeSlotted(meshes_, m); }
+void Renderer::add(LineRenderer* l) { addSlotted(lines_, l); }
+void Renderer::remove(LineRenderer* l) { removeSlotted(lines_, l); }
+void Renderer::add(TrailRenderer* t) { addSlotted(trails_, t); }
+void Renderer::remove(TrailRenderer* t) { removeSlotted(trails_, t); }
+void Renderer::add(ParticleSystem* p) { addSlotted(particles_, p); }
+void Renderer::remove(ParticleSystem* p) { removeSlotted(particles_, p); }
+void Renderer::add(TextMesh* t) { addSlotted(texts_, t); }
+void Renderer::remove(TextMesh* t) { removeSlotted(texts_, t); }
 
 void Renderer::afterUpdate() {
     const float dt = engine_.time().deltaTime();

@@ -14,7 +14,10 @@
 /// dozen draw calls whatever its object count.
 ///
 /// Components register themselves (onEnable / onDisable); the lists hold raw
-/// pointers only between those two calls. Overlays are the engine's services
+/// pointers only between those two calls. Meshes, lines, trails, particle
+/// systems and world texts are added and removed in constant time (the draw
+/// order among equals is not kept); cameras, lights and environments keep
+/// their registration order, since the first one registered wins. Overlays are the engine's services
 /// that implement OverlayPass (the UI), found each frame.
 
 #include <algorithm>
@@ -76,16 +79,16 @@ class Renderer : public Service {
     // ---- called by the components ----
     void add(Camera* c) { addTo(cameras_, c); }
     void remove(Camera* c) { removeFrom(cameras_, c); }
-    void add(MeshRenderer* m) { addTo(meshes_, m); }
-    void remove(MeshRenderer* m) { removeFrom(meshes_, m); }
-    void add(LineRenderer* l) { addTo(lines_, l); }
-    void remove(LineRenderer* l) { removeFrom(lines_, l); }
-    void add(TrailRenderer* t) { addTo(trails_, t); }
-    void remove(TrailRenderer* t) { removeFrom(trails_, t); }
-    void add(ParticleSystem* p) { addTo(particles_, p); }
-    void remove(ParticleSystem* p) { removeFrom(particles_, p); }
-    void add(TextMesh* t) { addTo(texts_, t); }
-    void remove(TextMesh* t) { removeFrom(texts_, t); }
+    void add(MeshRenderer* m);
+    void remove(MeshRenderer* m);
+    void add(LineRenderer* l);
+    void remove(LineRenderer* l);
+    void add(TrailRenderer* t);
+    void remove(TrailRenderer* t);
+    void add(ParticleSystem* p);
+    void remove(ParticleSystem* p);
+    void add(TextMesh* t);
+    void remove(TextMesh* t);
     void add(Light* l) { addTo(lights_, l); }
     void remove(Light* l) { removeFrom(lights_, l); }
     void add(SceneEnvironment* e) { addTo(environments_, e); }
@@ -111,6 +114,22 @@ class Renderer : public Service {
     static void removeFrom(std::vector<T*>& v, T* item) {
         // Order-keeping: the first registered camera or light wins, as in creation order.
         std::erase(v, item);
+    }
+    /// Constant-time add and remove through the item's RenderListSlot.
+    template <class T>
+    static void addSlotted(std::vector<T*>& v, T* item) {
+        if (item->renderSlot.index >= 0) return;
+        item->renderSlot.index = static_cast<int>(v.size());
+        v.push_back(item);
+    }
+    template <class T>
+    static void removeSlotted(std::vector<T*>& v, T* item) {
+        const int i = item->renderSlot.index;
+        if (i < 0) return;
+        v[static_cast<size_t>(i)] = v.back();
+        v[static_cast<size_t>(i)]->renderSlot.index = i;
+        v.pop_back();
+        item->renderSlot.index = -1;
     }
     bool ensureDevice(Window& window);
     void drawWorld(Camera& camera, FrameLighting& lighting);

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Font.h"
+#include "engine/render/RenderListSlot.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ class TextMesh : public Component {
     Color outlineColor{0, 0, 0, 1};
     /// Turns to face the camera instead of keeping the object's orientation.
     bool billboard = false;
+    RenderListSlot renderSlot;  // kept by the Renderer
 
   protected:
     void onEnable() override;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -208,4 +212,39 @@ TEST_F(EffectsTest, HeadlessEngineDrawsNothingAndNeedsNoGl) {
     EXPECT_FALSE(r.hasGpu());
     EXPECT_FALSE(r.stats().drewFrame);
     EXPECT_EQ(r.meshes().size(), 1u);
+}
+
+// Pooled objects switch on and off in any order; the renderer must draw each
+// enabled one exactly once and forget every disabled or destroyed one.
+TEST_F(EffectsTest, RendererListsFollowObjectsSwitchedOnAndOffInAnyOrder) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = world.createObject("Piece");
+        o.addComponent<MeshRenderer>();
+        o.addComponent<TrailRenderer>();
+        objects.push_back(&o);
+    }
+    std::vector<bool> on(objects.size(), true);
+    std::uint32_t bits = 12345;
+    for (int round = 0; round < 200; ++round) {
+        bits = bits * 1664525u + 1013904223u;
+        const size_t i = (bits >> 8) % objects.size();
+        on[i] = !on[i];
+        objects[i]->setActive(on[i]);
+    }
+    world.destroy(*objects[0]);
+    on[0] = false;
+    engine.frame(kFrame);
+
+    const Renderer& r = engine.service<Renderer>();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i == 0) continue;
+        const auto* mesh = objects[i]->getComponent<MeshRenderer>();
+        const auto* trail = objects[i]->getComponent<TrailRenderer>();
+        EXPECT_EQ(std::count(r.meshes().begin(), r.meshes().end(), mesh), on[i] ? 1 : 0) << i;
+        EXPECT_EQ(std::count(r.trails().begin(), r.trails().end(), trail), on[i] ? 1 : 0) << i;
+    }
+    const auto enabled = static_cast<size_t>(std::count(on.begin(), on.end(), true));
+    EXPECT_EQ(r.meshes().size(), enabled);
+    EXPECT_EQ(r.trails().size(), enabled);
 }
