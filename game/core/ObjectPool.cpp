@@ -1,9 +1,11 @@
 #include "game/core/ObjectPool.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "game/core/PoolEntry.h"
 
 namespace game {
 
@@ -19,6 +21,17 @@ ObjectPool* ObjectPool::instance() {
     return found;
 }
 
+namespace {
+
+constexpr size_t kWordBits = 64;
+
+void setBit(std::vector<std::uint64_t>& bits, size_t i) { bits[i / kWordBits] |= 1ull << (i % kWordBits); }
+void clearBit(std::vector<std::uint64_t>& bits, size_t i) {
+    bits[i / kWordBits] &= ~(1ull << (i % kWordBits));
+}
+
+}  // namespace
+
 engine::GameObject* ObjectPool::GetPooledObject(const engine::TemplateRef& tmpl, engine::Vec3 position,
                                                 engine::Quat rotation) {
     if (!tmpl) {
@@ -26,28 +39,72 @@ engine::GameObject* ObjectPool::GetPooledObject(const engine::TemplateRef& tmpl,
         return nullptr;
     }
     Entries& list = pooledObjects[tmpl->id()];
-    if (engine::GameObject* free = takeFree(list)) {
+    compact(list);
+    if (const int i = takeFree(list); i >= 0) {
+        engine::GameObject* free = list.objects[static_cast<size_t>(i)].get();
         free->transform().setPositionAndRotation(position, rotation);
         free->setActive(true);
+        // Under an inactive parent it is still free.
+        if (free->activeInHierarchy()) clearBit(list.maybeFree, static_cast<size_t>(i));
         return free;
     }
     engine::GameObject& made =
         engine().world().instantiate(*tmpl, engine::Pose{position, rotation}, &transform());
-    list.emplace_back(&made);
+    append(list, tmpl->id(), made);
     return &made;
 }
 
-engine::GameObject* ObjectPool::takeFree(Entries& list) {
-    for (auto it = list.begin(); it != list.end();) {
-        engine::GameObject* obj = it->get();
-        if (!obj || obj->isDestroying()) {
-            it = list.erase(it);
-            continue;
+int ObjectPool::takeFree(Entries& list) {
+    for (size_t w = 0; w < list.maybeFree.size(); ++w) {
+        while (const std::uint64_t word = list.maybeFree[w]) {
+            const size_t i = w * kWordBits + static_cast<size_t>(std::countr_zero(word));
+            engine::Ref<engine::GameObject>& entry = list.objects[i];
+            const engine::GameObject* obj = entry.get();
+            if (!obj || obj->isDestroying()) {
+                entry = nullptr;
+                ++list.emptied;
+            } else if (!obj->activeInHierarchy()) {
+                return static_cast<int>(i);
+            }
+            clearBit(list.maybeFree, i);  // emptied, or made active again by someone else
         }
-        if (!obj->activeInHierarchy()) return obj;
-        ++it;
     }
-    return nullptr;
+    return -1;
+}
+
+void ObjectPool::append(Entries& list, int templateId, engine::GameObject& made) {
+    const size_t i = list.objects.size();
+    list.objects.emplace_back(&made);
+    if (list.maybeFree.size() * kWordBits <= i) list.maybeFree.push_back(0);
+    made.addComponent<PoolEntry>().bind(*this, templateId, static_cast<int>(i));
+    if (!made.activeInHierarchy()) setBit(list.maybeFree, i);  // a template saved inactive
+}
+
+void ObjectPool::noteFree(int templateId, int index) {
+    const auto it = pooledObjects.find(templateId);
+    if (it == pooledObjects.end()) return;
+    Entries& list = it->second;
+    const auto i = static_cast<size_t>(index);
+    if (index < 0 || i >= list.objects.size() || !list.objects[i]) return;  // emptied already
+    setBit(list.maybeFree, i);
+}
+
+void ObjectPool::compact(Entries& list) {
+    constexpr int kBatch = 32;
+    if (list.emptied < kBatch || static_cast<size_t>(list.emptied) * 2 < list.objects.size()) return;
+    std::vector<engine::Ref<engine::GameObject>> kept;
+    kept.reserve(list.objects.size() - static_cast<size_t>(list.emptied));
+    for (auto& entry : list.objects) {
+        if (entry && !entry->isDestroying()) kept.push_back(std::move(entry));
+    }
+    list.objects = std::move(kept);
+    list.maybeFree.assign((list.objects.size() + kWordBits - 1) / kWordBits, 0);
+    for (size_t i = 0; i < list.objects.size(); ++i) {
+        engine::GameObject& obj = *list.objects[i];
+        if (PoolEntry* entry = obj.getComponent<PoolEntry>()) entry->moveTo(static_cast<int>(i));
+        if (!obj.activeInHierarchy()) setBit(list.maybeFree, i);
+    }
+    list.emptied = 0;
 }
 
 void ObjectPool::ReleasePooledObject(engine::GameObject& go) { go.setActive(false); }
@@ -56,7 +113,7 @@ int ObjectPool::pooledCount(const engine::Template& tmpl) const {
     auto it = pooledObjects.find(tmpl.id());
     if (it == pooledObjects.end()) return 0;
     int live = 0;
-    for (const auto& ref : it->second) {
+    for (const auto& ref : it->second.objects) {
         if (ref && !ref->isDestroying()) ++live;
     }
     return live;
@@ -66,7 +123,7 @@ std::vector<ObjectPool::ListSize> ObjectPool::listSizes() const {
     std::vector<ListSize> out;
     for (const auto& [id, list] : pooledObjects) {
         ListSize entry{id, "", 0};
-        for (const auto& ref : list) {
+        for (const auto& ref : list.objects) {
             if (!ref || ref->isDestroying()) continue;
             if (entry.size++ == 0) entry.name = ref->name();
         }

@@ -12,7 +12,13 @@
 ///
 /// Every pooled type has a restart operation its requester calls right after
 /// `GetPooledObject`: a reused object does not run its first-frame set-up again.
+///
+/// Cost: each object the pool makes carries a PoolEntry that marks it free
+/// when it goes inactive, so a request costs a scan of one bit per object
+/// (64 to a word) rather than a visit of every object made; a volley of
+/// hundreds of arrows from a pool of thousands stays cheap.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,14 +61,27 @@ class ObjectPool : public engine::Component {
     /// Every list, by ascending template identity (for soak and memory reports).
     std::vector<ListSize> listSizes() const;
 
-  private:
-    using Entries = std::vector<engine::Ref<engine::GameObject>>;
+    /// Called by PoolEntry: entry `index` of the list of `templateId` may be free now.
+    void noteFree(int templateId, int index);
 
-    /// First free live entry; destroyed entries met on the way are dropped.
-    engine::GameObject* takeFree(Entries& list);
+  private:
+    /// Every object made from one template, in creation order, and which of
+    /// them may be free (a set bit is checked before use; a clear bit is an
+    /// object in use). Destroyed entries are emptied, then dropped in batches.
+    struct Entries {
+        std::vector<engine::Ref<engine::GameObject>> objects;
+        std::vector<std::uint64_t> maybeFree;
+        int emptied = 0;
+    };
+
+    /// Index of the first free live entry, or −1; destroyed entries met on the way are emptied.
+    int takeFree(Entries& list);
+    void append(Entries& list, int templateId, engine::GameObject& made);
+    /// Drops emptied entries once they are many, renumbering the rest.
+    void compact(Entries& list);
 
     static inline engine::Ref<ObjectPool> _instance;
-    /// Template identity to every object made from it, in creation order.
+    /// Template identity to every object made from it.
     std::unordered_map<int, Entries> pooledObjects;
 };
 

@@ -114,3 +114,41 @@ TEST_F(ObjectPoolTest, AnEmptyTemplateGivesNothingAndALogLine) {
     EXPECT_EQ(take(nullptr), nullptr);
     EXPECT_EQ(lines.size(), 1u);
 }
+
+TEST_F(ObjectPoolTest, AnObjectGivenBackAndTakenUpAgainByOthersIsInUse) {
+    GameObject* a = take(spark);
+    GameObject* b = take(spark);
+    a->setActive(false);
+    a->setActive(true);  // someone else switched it back on
+    b->setActive(false);
+    EXPECT_EQ(take(spark), b);
+    GameObject* fresh = take(spark);
+    EXPECT_NE(fresh, a);
+    EXPECT_EQ(ObjectPool::instance()->pooledCount(*spark), 3);
+}
+
+// Many entries destroyed elsewhere are dropped in a batch; the survivors keep
+// their creation order and are still found when they become free.
+TEST_F(ObjectPoolTest, DroppingManyDestroyedEntriesKeepsTheOthersInCreationOrder) {
+    GameObject& holder = world.createObject("Holder");
+    std::vector<GameObject*> kept;
+    for (int i = 0; i < 100; ++i) {
+        GameObject* o = take(spark);
+        if (i % 4 == 0) {
+            kept.push_back(o);
+        } else {
+            o->transform().setParent(&holder.transform());
+        }
+    }
+    world.destroy(holder);
+    frame();
+    for (GameObject* o : kept) o->setActive(false);
+    // The destroyed entries met on the way are dropped once they are many.
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(take(spark), kept[i]) << i;
+    EXPECT_EQ(ObjectPool::instance()->pooledCount(*spark), 25);
+    kept[7]->setActive(false);
+    kept[3]->setActive(false);
+    EXPECT_EQ(take(spark), kept[3]);
+    EXPECT_EQ(take(spark), kept[7]);
+    EXPECT_EQ(ObjectPool::instance()->listSizes()[0].size, 25);
+}
