@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/BulletWorld.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace engine {
 
@@ -104,31 +105,34 @@ ColliderProxy::ShapeChange ColliderProxy::updateShape() {
     return ShapeChange::Replaced;
 }
 
+void ColliderProxy::setRole(Role role, PhysicsBody* body) {
+    if (role_ == Role::Trigger && body_) body_->removeRider(*this);
+    role_ = role;
+    body_ = body;
+    if (role_ == Role::Trigger && body_) body_->addRider(*this);
+}
+
 void ColliderProxy::becomePart(PhysicsBody& body) {
     leaveWorlds();
-    role_ = Role::Part;
-    body_ = &body;
+    setRole(Role::Part, &body);
 }
 
 void ColliderProxy::becomeStatic() {
     leaveWorlds();
-    role_ = Role::Static;
-    body_ = nullptr;
+    setRole(Role::Static, nullptr);
     twin_.reset();
     enterWorlds();
 }
 
 void ColliderProxy::becomeTrigger(PhysicsBody* rider) {
     leaveWorlds();
-    role_ = Role::Trigger;
-    body_ = rider;
+    setRole(Role::Trigger, rider);
     enterWorlds();
 }
 
 void ColliderProxy::leave() {
     leaveWorlds();
-    role_ = Role::None;
-    body_ = nullptr;
+    setRole(Role::None, nullptr);
 }
 
 btTransform ColliderProxy::poseFromTransform() const {

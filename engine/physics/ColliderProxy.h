@@ -39,7 +39,8 @@ class ColliderProxy {
     bool shapeOutOfDate() const;
 
     Role role() const { return role_; }
-    /// The body this collider is a solid part of, or that a trigger rides on.
+    /// The body this collider is a solid part of, or that a trigger rides on
+    /// (a riding trigger is listed in that body's riders()).
     PhysicsBody* body() const { return body_; }
     void becomePart(PhysicsBody& body);
     void becomeStatic();
@@ -59,8 +60,16 @@ class ColliderProxy {
     PhysicsBody* shapeUser = nullptr;
     std::uint64_t syncedVersion = 0;
     std::uint64_t chainHash = 0;
+    /// Creation order within the world: the order simulated colliders are visited in.
+    std::uint64_t serial = 0;
+    /// Place in PhysicsWorld's owned records (kept by the world).
+    size_t slot = 0;
+    /// Whether PhysicsWorld lists it among the simulated colliders (kept by the world).
+    bool listed = false;
 
   private:
+    /// Takes a role and body, keeping the body's list of riders in step.
+    void setRole(Role role, PhysicsBody* body);
     void enterWorlds();
     void leaveWorlds();
     int flags() const;

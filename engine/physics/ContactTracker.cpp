@@ -64,10 +64,10 @@ class TriggerSweep : public btCollisionWorld::ConvexResultCallback {
 ContactTracker::ContactTracker(BulletWorld& world, const LayerMatrix& matrix)
     : world_(world), matrix_(matrix) {}
 
-void ContactTracker::collect(const std::vector<std::unique_ptr<PhysicsBody>>& bodies) {
+void ContactTracker::collect(const std::vector<PhysicsBody*>& bodies) {
     raw_.clear();
     collectManifolds();
-    for (const auto& body : bodies) {
+    for (PhysicsBody* body : bodies) {
         if (body->sweepsTriggers()) sweepTriggers(*body);
     }
     std::sort(raw_.begin(), raw_.end(), [](const Contact& x, const Contact& y) {

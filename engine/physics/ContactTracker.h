@@ -32,7 +32,7 @@ class ContactTracker {
     ContactTracker(BulletWorld& world, const LayerMatrix& matrix);
 
     /// Gathers this step's touching pairs (call after the step).
-    void collect(const std::vector<std::unique_ptr<PhysicsBody>>& bodies);
+    void collect(const std::vector<PhysicsBody*>& bodies);
     /// Queues enter and exit reports against the previous step's pairs.
     void diff();
     void addJointBreak(Joint& joint, float force);

@@ -37,6 +37,8 @@ class JointProxy {
     bool needsBuild = true;
     bool broken = false;
     bool warned = false;  // a missing body was reported once
+    /// Place in PhysicsWorld's owned records (kept by the world).
+    size_t slot = 0;
 
   private:
     Joint* joint_;

@@ -60,6 +60,14 @@ void PhysicsBody::detach(ColliderProxy& part) {
     needsRebuild = true;
 }
 
+void PhysicsBody::addRider(ColliderProxy& trigger) {
+    const auto at = std::lower_bound(riders_.begin(), riders_.end(), trigger.serial,
+                                     [](const ColliderProxy* p, std::uint64_t s) { return p->serial < s; });
+    if (at == riders_.end() || *at != &trigger) riders_.insert(at, &trigger);
+}
+
+void PhysicsBody::removeRider(ColliderProxy& trigger) { std::erase(riders_, &trigger); }
+
 Collider* PhysicsBody::builtColliderAt(int childIndex) const {
     const size_t i = childIndex < 0 ? 0 : static_cast<size_t>(childIndex);
     if (i >= built_.size() || !built_[i]) return nullptr;

@@ -41,6 +41,10 @@ class PhysicsBody {
     void attach(ColliderProxy& part);
     void detach(ColliderProxy& part);
     const std::vector<ColliderProxy*>& parts() const { return parts_; }
+    /// Trigger colliders riding on this body (their role is Trigger and body() is this), by serial.
+    const std::vector<ColliderProxy*>& riders() const { return riders_; }
+    void addRider(ColliderProxy& trigger);
+    void removeRider(ColliderProxy& trigger);
     /// The collider of a built compound child (−1: the single part), or nullptr.
     Collider* builtColliderAt(int childIndex) const;
     /// Built parts with their pose relative to the simulation frame.
@@ -86,6 +90,12 @@ class PhysicsBody {
     std::uint64_t syncedVersion = 0;
     std::uint64_t chainHash = 0;
     int depth = 0;
+    /// Creation order within the world: ties in the depth order are broken by it.
+    std::uint64_t serial = 0;
+    /// Place in PhysicsWorld's owned records (kept by the world).
+    size_t slot = 0;
+    /// Whether PhysicsWorld lists it among the simulated bodies (kept by the world).
+    bool listed = false;
     int layer = 0;  // contactLayer() when it last entered the world
     /// Advances whenever the simulation frame changes or the body leaves the world (joints rebuild).
     int frameVersion = 0;
@@ -107,6 +117,7 @@ class PhysicsBody {
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;
     std::vector<ColliderProxy*> parts_;  // wanted membership
+    std::vector<ColliderProxy*> riders_;
     std::vector<ColliderProxy*> built_;  // membership of the built shape, by child index; null once detached
     std::vector<ColliderProxy*> shapeUsers_;  // whose shapes the built shape holds
     std::vector<btTransform> builtLocals_;

@@ -37,9 +37,26 @@ int depthOf(const Transform& t) {
     return d;
 }
 
-template <class T, class P>
-void eraseOwned(std::vector<std::unique_ptr<T>>& list, P* raw) {
-    std::erase_if(list, [raw](const std::unique_ptr<T>& p) { return p.get() == raw; });
+bool parentsFirst(const PhysicsBody* a, const PhysicsBody* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->serial < b->serial;
+}
+
+bool bySerial(const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; }
+
+template <class T>
+T& own(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> record) {
+    record->slot = list.size();
+    list.push_back(std::move(record));
+    return *list.back();
+}
+
+/// Swaps the last record into the erased one's place: order does not matter there.
+template <class T>
+void eraseOwned(std::vector<std::unique_ptr<T>>& list, T* raw) {
+    const size_t slot = raw->slot;
+    std::swap(list[slot], list.back());
+    list[slot]->slot = slot;
+    list.pop_back();
 }
 
 }  // namespace
@@ -95,17 +112,17 @@ void PhysicsWorld::physicsStep() {
     detectChanges();
     flush();
     syncMovedTransforms();
-    for (auto& b : bodies_) {
-        if (!b->rigidbody() || !b->inWorld()) continue;
+    for (PhysicsBody* b : simulatedBodies_) {
+        if (!b->inWorld()) continue;
         b->applyRequests();
         b->recordPreStep();
         motion_->clamp(*b);
     }
     bullet_->dynamics().stepSimulation(Time::kFixedStep, 0, Time::kFixedStep);
     ++stepCount_;
-    for (auto& b : bodies_) motion_->restore(*b);
+    for (PhysicsBody* b : simulatedBodies_) motion_->restore(*b);
     writeBack();
-    contacts_->collect(bodies_);
+    contacts_->collect(simulatedBodies_);
     contacts_->diff();
     collectJointBreaks();
     contacts_->deliver();
@@ -114,9 +131,8 @@ void PhysicsWorld::physicsStep() {
 void PhysicsWorld::sceneUnloading() { contacts_->clear(); }
 
 void PhysicsWorld::detectChanges() {
-    for (auto& p : colliders_) {
+    for (ColliderProxy* p : simulatedColliders_) {
         Collider* c = p->collider();
-        if (!c || !c->simulated_) continue;
         const Transform& t = c->transform();
         if (t.worldVersion() == p->syncedVersion) continue;
         const bool moved = p->role() == ColliderProxy::Role::Part && p->body()->partMoved(*p);
@@ -125,15 +141,21 @@ void PhysicsWorld::detectChanges() {
             structureDirty_ = true;
         }
     }
-    for (auto& b : bodies_) {
-        const Rigidbody* rb = b->rigidbody();
-        if (!rb || rb->transform().worldVersion() == b->syncedVersion) continue;
-        const std::uint64_t h = chainHash(rb->transform());
+    scratchBodies_.clear();
+    for (PhysicsBody* b : simulatedBodies_) {
+        const Transform& t = b->rigidbody()->transform();
+        if (t.worldVersion() == b->syncedVersion) continue;
+        const std::uint64_t h = chainHash(t);
         if (h == b->chainHash) continue;
         b->chainHash = h;
-        b->depth = depthOf(rb->transform());
-        depthOrderDirty_ = true;
+        scratchBodies_.push_back(b);
         structureDirty_ = true;
+    }
+    // Re-parented: its depth, and so its place in the list, may have changed.
+    for (PhysicsBody* b : scratchBodies_) {
+        unlistBody(*b);
+        b->depth = depthOf(b->rigidbody()->transform());
+        listBody(*b);
     }
 }
 
@@ -144,27 +166,16 @@ void PhysicsWorld::flush() {
     scratchColliders_.swap(pendingColliders_);
     for (Collider* c : scratchColliders_) resolveCollider(*c);
     scratchColliders_.clear();
-    for (auto& b : bodies_) {
-        const Rigidbody* rb = b->rigidbody();
-        if (!rb || !rb->simulated_) continue;
+    for (PhysicsBody* b : simulatedBodies_) {
         if (filtersDirty_) b->needsRebuild = true;
         if (!b->needsRebuild) continue;
         b->rebuild();
         b->markSynced();
     }
     if (filtersDirty_) {
-        for (auto& p : colliders_) p->refreshFilter();
+        // The others take their layer when they next enter the world.
+        for (ColliderProxy* p : simulatedColliders_) p->refreshFilter();
         filtersDirty_ = false;
-    }
-    if (depthOrderDirty_) {
-        // Insertion sort: stable like std::stable_sort but without its temporary
-        // buffer, and linear on the nearly sorted list a few changes leave.
-        for (size_t i = 1; i < bodies_.size(); ++i) {
-            for (size_t j = i; j > 0 && bodies_[j]->depth < bodies_[j - 1]->depth; --j) {
-                std::swap(bodies_[j], bodies_[j - 1]);
-            }
-        }
-        depthOrderDirty_ = false;
     }
     buildJoints();
 }
@@ -212,18 +223,18 @@ void PhysicsWorld::resolveCollider(Collider& c) {
 }
 
 void PhysicsWorld::syncMovedTransforms() {
-    for (auto& b : bodies_) {
+    for (PhysicsBody* b : simulatedBodies_) {
         const Rigidbody* rb = b->rigidbody();
-        if (!rb || !b->inWorld()) continue;
+        if (!b->inWorld()) continue;
         if (b->contactLayer() != b->layer) b->refreshFilter();
         const std::uint64_t v = rb->transform().worldVersion();
         if (v == b->syncedVersion) continue;
         b->teleportToTransform();
         b->syncedVersion = v;
     }
-    for (auto& p : colliders_) {
+    for (ColliderProxy* p : simulatedColliders_) {
         const Collider* c = p->collider();
-        if (!c || !c->simulated_ || p->role() == ColliderProxy::Role::None) continue;
+        if (p->role() == ColliderProxy::Role::None) continue;
         const bool part = p->role() == ColliderProxy::Role::Part;
         if (c->gameObject().layer() != p->layer()) {
             p->refreshFilter();
@@ -238,8 +249,8 @@ void PhysicsWorld::syncMovedTransforms() {
 
 void PhysicsWorld::writeBack() {
     // Parents first, so a child's world pose is written against its parent's final one.
-    for (auto& b : bodies_) b->writeBack();
-    for (auto& b : bodies_) {
+    for (PhysicsBody* b : simulatedBodies_) b->writeBack();
+    for (PhysicsBody* b : simulatedBodies_) {
         b->markSynced();
         b->readVelocities();
     }
@@ -277,16 +288,46 @@ void PhysicsWorld::collectJointBreaks() {
 
 // ---------------------------------------------------------------- components
 
+void PhysicsWorld::listBody(PhysicsBody& b) {
+    if (b.listed) return;
+    b.listed = true;
+    simulatedBodies_.insert(
+        std::upper_bound(simulatedBodies_.begin(), simulatedBodies_.end(), &b, parentsFirst), &b);
+}
+
+void PhysicsWorld::unlistBody(PhysicsBody& b) {
+    if (!b.listed) return;
+    b.listed = false;
+    // (depth, serial) is unique, so the bound is the body itself.
+    simulatedBodies_.erase(
+        std::lower_bound(simulatedBodies_.begin(), simulatedBodies_.end(), &b, parentsFirst));
+}
+
+void PhysicsWorld::listCollider(ColliderProxy& p) {
+    if (p.listed) return;
+    p.listed = true;
+    simulatedColliders_.insert(
+        std::upper_bound(simulatedColliders_.begin(), simulatedColliders_.end(), &p, bySerial), &p);
+}
+
+void PhysicsWorld::unlistCollider(ColliderProxy& p) {
+    if (!p.listed) return;
+    p.listed = false;
+    simulatedColliders_.erase(
+        std::lower_bound(simulatedColliders_.begin(), simulatedColliders_.end(), &p, bySerial));
+}
+
 void PhysicsWorld::addBody(Rigidbody& rb) {
     if (!rb.body_) {
-        bodies_.push_back(std::make_unique<PhysicsBody>(rb, *bullet_));
-        rb.body_ = bodies_.back().get();
+        rb.body_ = &own(bodies_, std::make_unique<PhysicsBody>(rb, *bullet_));
+        rb.body_->serial = nextSerial_++;
     }
     PhysicsBody& b = *rb.body_;
     b.needsRebuild = true;
     b.chainHash = chainHash(rb.transform());
+    unlistBody(b);
     b.depth = depthOf(rb.transform());
-    depthOrderDirty_ = true;
+    listBody(b);
     // Colliders at and below it may now belong to it.
     rb.gameObject().getComponentsInChildren<Collider>(pendingColliders_);
     structureDirty_ = true;
@@ -299,10 +340,10 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     for (ColliderProxy* p : b->parts()) {
         if (p->collider()) pendingColliders_.push_back(p->collider());
     }
-    for (auto& p : colliders_) {
-        if (p->role() == ColliderProxy::Role::Trigger && p->body() == b && p->collider())
-            pendingColliders_.push_back(p->collider());
+    for (ColliderProxy* p : b->riders()) {
+        if (p->collider()) pendingColliders_.push_back(p->collider());
     }
+    unlistBody(*b);
     structureDirty_ = true;
 }
 
@@ -312,11 +353,16 @@ void PhysicsWorld::forgetBody(Rigidbody& rb) {
     for (auto& jp : joints_) {
         if (jp->uses(*b)) jp->teardown();
     }
-    for (auto& p : colliders_) {
-        if (p->body() != b) continue;
+    for (ColliderProxy* p : b->parts()) {
         if (Collider* c = p->collider()) pendingColliders_.push_back(c);
         p->leave();
     }
+    while (!b->riders().empty()) {
+        ColliderProxy* p = b->riders().front();
+        if (Collider* c = p->collider()) pendingColliders_.push_back(c);
+        p->leave();  // takes it off the list
+    }
+    unlistBody(*b);
     eraseOwned(bodies_, b);
     rb.body_ = nullptr;
     structureDirty_ = true;
@@ -330,9 +376,10 @@ void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) {
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (!c.proxy_) {
-        colliders_.push_back(std::make_unique<ColliderProxy>(c, *bullet_));
-        c.proxy_ = colliders_.back().get();
+        c.proxy_ = &own(colliders_, std::make_unique<ColliderProxy>(c, *bullet_));
+        c.proxy_->serial = nextSerial_++;
     }
+    listCollider(*c.proxy_);
     pendingColliders_.push_back(&c);
     structureDirty_ = true;
 }
@@ -342,6 +389,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (!p) return;
     if (p->role() == ColliderProxy::Role::Part) p->body()->detach(*p);
     p->leave();
+    unlistCollider(*p);
     structureDirty_ = true;
 }
 
@@ -350,6 +398,8 @@ void PhysicsWorld::forgetCollider(Collider& c) {
     if (!p) return;
     if (p->shapeUser) p->shapeUser->dropShapeOf(*p);
     if (p->role() == ColliderProxy::Role::Part) p->body()->detach(*p);
+    p->leave();  // off its body's riders
+    unlistCollider(*p);
     std::erase(pendingColliders_, &c);
     eraseOwned(colliders_, p);
     c.proxy_ = nullptr;
@@ -362,10 +412,7 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 }
 
 void PhysicsWorld::addJoint(Joint& j) {
-    if (!j.proxy_) {
-        joints_.push_back(std::make_unique<JointProxy>(j, *bullet_));
-        j.proxy_ = joints_.back().get();
-    }
+    if (!j.proxy_) j.proxy_ = &own(joints_, std::make_unique<JointProxy>(j, *bullet_));
     j.proxy_->needsBuild = true;
     structureDirty_ = true;
 }

@@ -108,6 +108,10 @@ class PhysicsWorld : public Service {
     void writeBack();
     void buildJoints();
     void collectJointBreaks();
+    void listBody(PhysicsBody& b);
+    void unlistBody(PhysicsBody& b);
+    void listCollider(ColliderProxy& p);
+    void unlistCollider(ColliderProxy& p);
 
     Engine& engine_;
     LayerMatrix matrix_;
@@ -115,13 +119,20 @@ class PhysicsWorld : public Service {
     std::unique_ptr<ContactTracker> contacts_;
     std::unique_ptr<ContinuousMotion> motion_;
 
-    std::vector<std::unique_ptr<PhysicsBody>> bodies_;       // one per Rigidbody ever enabled, parents first
-    std::vector<std::unique_ptr<ColliderProxy>> colliders_;  // one per Collider ever enabled
-    std::vector<std::unique_ptr<JointProxy>> joints_;        // one per Joint ever enabled
-    std::vector<Collider*> pendingColliders_;                // membership to settle at the next flush
+    // Records of every component ever enabled, in no particular order (a dead
+    // component's record is swapped out). A step only visits the lists below.
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;
+    std::vector<std::unique_ptr<JointProxy>> joints_;  // one per Joint ever enabled
+    // Enabled Rigidbodies, parents first (by depth, then serial): write-back needs
+    // a parent's final pose before its children's.
+    std::vector<PhysicsBody*> simulatedBodies_;
+    std::vector<ColliderProxy*> simulatedColliders_;  // enabled Colliders, by serial
+    std::vector<Collider*> pendingColliders_;         // membership to settle at the next flush
     std::vector<Collider*> scratchColliders_;
+    std::vector<PhysicsBody*> scratchBodies_;
+    std::uint64_t nextSerial_ = 0;
     bool structureDirty_ = false;
-    bool depthOrderDirty_ = false;
     bool filtersDirty_ = false;
     std::int64_t stepCount_ = 0;
 };
