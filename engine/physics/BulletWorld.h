@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "engine/physics/BulletHeap.h"
+
 namespace engine {
 
 class Collider;
@@ -66,6 +68,7 @@ class BulletWorld {
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     };
 
+    BulletHeap heap_;  // first: in place before any Bullet object of this world, gone after the last
     const LayerMatrix& matrix_;
     PairFilter filter_;
     btSphereShape placeholder_{0.01f};

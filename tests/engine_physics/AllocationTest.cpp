@@ -1,5 +1,12 @@
 // Steady play allocates nothing: neither our layer nor Bullet underneath it.
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
 #include "PhysicsFixture.h"
+#include "engine/physics/BulletHeap.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace physics_test {
@@ -55,6 +62,71 @@ TEST_F(PhysicsTest, SteadyPlayAllocatesNothing) {
     EXPECT_EQ(AllocationCounter::stop(), 0);
     EXPECT_GT(world.find("Wall")->getComponent<Counter>()->reports, 0);
     EXPECT_GT(world.find("Gate")->getComponent<Counter>()->reports, 0);
+}
+
+TEST_F(PhysicsTest, PooledBodiesComingAndGoingAllocateNothing) {
+    // Like a volley of pooled arrows: objects deactivated when they land and
+    // activated again at the bow, some carrying a trigger on a child.
+    ground();
+    wall("Gate", Vec3(0, 1, 6), Vec3(6, 2, 0.1f), true);
+    std::vector<engine::GameObject*> pool;
+    for (int i = 0; i < 40; ++i) {
+        engine::Rigidbody& rb = arrow("Arrow", Vec3(float(i % 8) - 4, 1, 0), Vec3(0, 0, 20));
+        if (i % 4 == 0) {
+            engine::GameObject& sensor = object("Sensor", Vec3(0), &rb.transform());
+            sensor.addComponent<engine::SphereCollider>().setTrigger(true);
+        }
+        pool.push_back(&rb.gameObject());
+    }
+    auto play = [&](int step) {
+        for (size_t i = 0; i < pool.size(); ++i) {
+            engine::GameObject& o = *pool[i];
+            const int phase = (step + static_cast<int>(i) * 3) % 30;
+            if (phase == 0) o.setActive(false);
+            if (phase != 10) continue;
+            o.transform().setPosition(Vec3(float(i % 8) - 4, 1, 0));
+            o.setActive(true);
+            o.getComponent<engine::Rigidbody>()->setVelocity(Vec3(0, 0, 20));
+        }
+        steps(1);
+    };
+    for (int s = 0; s < 120; ++s) play(s);
+    AllocationCounter::start();
+    for (int s = 120; s < 360; ++s) play(s);
+    EXPECT_EQ(AllocationCounter::stop(), 0);
+    EXPECT_GT(engine::BulletHeap::cachedBlocks(), 0u);
+}
+
+TEST(BulletHeapTest, HandsOutAlignedBlocksAndReusesFreedOnes) {
+    auto engine = std::make_unique<engine::Engine>();
+    engine->service<engine::PhysicsWorld>();
+    struct Case {
+        size_t size;
+        int alignment;
+    };
+    for (const Case c :
+         {Case{1, 16}, Case{48, 16}, Case{200, 4}, Case{5000, 16}, Case{64, 64}, Case{3 << 20, 16}}) {
+        SCOPED_TRACE(c.size);
+        void* a = btAlignedAlloc(c.size, c.alignment);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % static_cast<std::uintptr_t>(c.alignment), 0u);
+        std::memset(a, 0xab, c.size);
+        btAlignedFree(a);
+        void* b = btAlignedAlloc(c.size, c.alignment);
+        if (c.alignment <= 16 && c.size < (1u << 20)) {
+            EXPECT_EQ(a, b);
+        }
+        btAlignedFree(b);
+    }
+    // A block may outlive every world: it still goes back to the allocator that made it.
+    void* late = btAlignedAlloc(100, 16);
+    engine.reset();
+    EXPECT_EQ(engine::BulletHeap::cachedBlocks(), 0u);
+    btAlignedFree(late);
+    EXPECT_EQ(engine::BulletHeap::cachedBlocks(), 1u);
+    void* again = btAlignedAlloc(100, 16);
+    EXPECT_EQ(again, late);
+    btAlignedFree(again);
 }
 
 }  // namespace
