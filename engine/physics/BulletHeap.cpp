@@ -32,10 +32,21 @@ constexpr int kMinShift = 5;   // the smallest block, header included: 32 bytes
 constexpr int kMaxShift = 20;  // larger ones (grown arrays) go straight to the system: 1 MiB
 constexpr int kClasses = kMaxShift - kMinShift + 1;
 constexpr std::uint32_t kUnpooled = kClasses;
+// Small blocks come in slabs, so the free lists grow by many blocks per system
+// allocation and a new high of live proxies seldom reaches the system heap.
+constexpr std::size_t kSlabBytes = std::size_t{64} << 10;
+constexpr std::size_t kMaxSlabBlock = kSlabBytes / 8;
+
+/// The start of a slab; its blocks follow.
+struct alignas(16) Slab {
+    Slab* next;
+};
 
 // Trivially destructible, so the lists stay reachable (and valid) to the very end.
 Header* g_free[kClasses] = {};
-std::size_t g_cached = 0;
+Slab* g_slabs = nullptr;
+std::size_t g_cached = 0;  // blocks on the free lists
+std::size_t g_live = 0;    // pooled blocks handed out
 int g_heaps = 0;
 
 std::size_t classBytes(int sizeClass) { return std::size_t{1} << (sizeClass + kMinShift); }
@@ -48,6 +59,56 @@ int classFor(std::size_t total) {
 
 void* userOf(Header* h) { return h + 1; }
 Header* headerOf(void* user) { return static_cast<Header*>(user) - 1; }
+
+void pushFree(Header* h) {
+    // A free block stays poisoned until it is handed out again, so a stale use is still caught.
+    QUIVER_POISON(userOf(h), classBytes(static_cast<int>(h->sizeClass)) - sizeof(Header));
+    h->link = g_free[h->sizeClass];
+    g_free[h->sizeClass] = h;
+    ++g_cached;
+}
+
+void* newBlock(std::size_t bytes) { return ::operator new (bytes, std::align_val_t{kPoolAlignment}); }
+void deleteBlock(void* p) { ::operator delete (p, std::align_val_t{kPoolAlignment}); }
+
+void grow(int c) {
+    const std::size_t bytes = classBytes(c);
+    if (bytes > kMaxSlabBlock) {
+        auto* h = static_cast<Header*>(newBlock(bytes));
+        h->sizeClass = static_cast<std::uint32_t>(c);
+        h->alignment = kPoolAlignment;
+        pushFree(h);
+        return;
+    }
+    auto* slab = static_cast<Slab*>(newBlock(kSlabBytes));
+    slab->next = g_slabs;
+    g_slabs = slab;
+    char* const first = reinterpret_cast<char*>(slab + 1);
+    const std::size_t count = (kSlabBytes - sizeof(Slab)) / bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* h = reinterpret_cast<Header*>(first + i * bytes);
+        h->sizeClass = static_cast<std::uint32_t>(c);
+        h->alignment = kPoolAlignment;
+        pushFree(h);
+    }
+}
+
+/// Only once every pooled block is back: slab blocks cannot go one by one.
+void giveBackCached() {
+    for (int c = 0; c < kClasses; ++c) {
+        const bool solo = classBytes(c) > kMaxSlabBlock;
+        while (Header* h = g_free[c]) {
+            g_free[c] = static_cast<Header*>(h->link);
+            QUIVER_UNPOISON(userOf(h), classBytes(c) - sizeof(Header));
+            if (solo) deleteBlock(h);
+        }
+    }
+    while (Slab* slab = g_slabs) {
+        g_slabs = slab->next;
+        deleteBlock(slab);
+    }
+    g_cached = 0;
+}
 
 void* allocateUnpooled(std::size_t size, std::size_t alignment) {
     // The header sits in the padding before the aligned block.
@@ -65,15 +126,11 @@ void* allocate(std::size_t size, int alignment) {
     if (static_cast<std::size_t>(alignment) > kPoolAlignment || total > classBytes(kClasses - 1))
         return allocateUnpooled(size, static_cast<std::size_t>(alignment));
     const int c = classFor(total);
+    if (!g_free[c]) grow(c);
     Header* h = g_free[c];
-    if (h) {
-        g_free[c] = static_cast<Header*>(h->link);
-        --g_cached;
-    } else {
-        h = static_cast<Header*>(::operator new (classBytes(c), std::align_val_t{kPoolAlignment}));
-        h->sizeClass = static_cast<std::uint32_t>(c);
-        h->alignment = kPoolAlignment;
-    }
+    g_free[c] = static_cast<Header*>(h->link);
+    --g_cached;
+    ++g_live;
     h->link = nullptr;
     QUIVER_UNPOISON(userOf(h), size);
     return userOf(h);
@@ -86,22 +143,9 @@ void release(void* user) {
         ::operator delete (h->link, std::align_val_t{h->alignment});
         return;
     }
-    // A freed block stays poisoned until it is handed out again, so a stale use is still caught.
-    QUIVER_POISON(user, classBytes(static_cast<int>(h->sizeClass)) - sizeof(Header));
-    h->link = g_free[h->sizeClass];
-    g_free[h->sizeClass] = h;
-    ++g_cached;
-}
-
-void giveBackCached() {
-    for (int c = 0; c < kClasses; ++c) {
-        while (Header* h = g_free[c]) {
-            g_free[c] = static_cast<Header*>(h->link);
-            QUIVER_UNPOISON(userOf(h), classBytes(c) - sizeof(Header));
-            ::operator delete (h, std::align_val_t{kPoolAlignment});
-        }
-    }
-    g_cached = 0;
+    pushFree(h);
+    --g_live;
+    if (g_heaps == 0 && g_live == 0) giveBackCached();
 }
 
 }  // namespace
@@ -113,7 +157,7 @@ BulletHeap::BulletHeap() {
 }
 
 BulletHeap::~BulletHeap() {
-    if (--g_heaps == 0) giveBackCached();
+    if (--g_heaps == 0 && g_live == 0) giveBackCached();
 }
 
 std::size_t BulletHeap::cachedBlocks() { return g_cached; }

@@ -118,15 +118,14 @@ TEST(BulletHeapTest, HandsOutAlignedBlocksAndReusesFreedOnes) {
         }
         btAlignedFree(b);
     }
-    // A block may outlive every world: it still goes back to the allocator that made it.
+    // A block may outlive every world: it still goes back to the allocator that
+    // made it, and only then is the memory given back.
     void* late = btAlignedAlloc(100, 16);
     engine.reset();
-    EXPECT_EQ(engine::BulletHeap::cachedBlocks(), 0u);
+    EXPECT_GT(engine::BulletHeap::cachedBlocks(), 0u);
+    std::memset(late, 0xcd, 100);
     btAlignedFree(late);
-    EXPECT_EQ(engine::BulletHeap::cachedBlocks(), 1u);
-    void* again = btAlignedAlloc(100, 16);
-    EXPECT_EQ(again, late);
-    btAlignedFree(again);
+    EXPECT_EQ(engine::BulletHeap::cachedBlocks(), 0u);
 }
 
 }  // namespace
