@@ -102,8 +102,11 @@ void PhysicsBody::clearCompound() {
 }
 
 bool PhysicsBody::partMoved(const ColliderProxy& part) const {
+    // On the body's own object a part sits at its centre, which only the shape
+    // changes (and the scale, checked with the shape).
+    if (!rb_ || !part.collider() || &part.collider()->transform() == &rb_->transform()) return false;
     const auto it = std::find(built_.begin(), built_.end(), &part);
-    if (it == built_.end() || !rb_) return false;
+    if (it == built_.end()) return false;
     const btTransform local = poseFromTransform().inverse() * part.poseFromTransform();
     const btTransform& expected =
         built_.size() == 1 ? btTransform::getIdentity() : builtLocals_[it - built_.begin()];
