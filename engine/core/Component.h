@@ -13,6 +13,11 @@
 /// Disabled components and components on inactive objects get no calls, except
 /// onCreate, which runs once the object is first active.
 ///
+/// The per-frame and per-step hooks cost nothing for types that do not
+/// override them: the base version notes it was reached and the world stops
+/// calling that hook on this component. So an override must not call the base
+/// `Component::onPhysicsStep/onUpdate/onLateUpdate`.
+///
 /// Components are owned by their GameObject; hold a Ref<T> across frames.
 
 #include <cstdint>
@@ -66,15 +71,17 @@ class Component {
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onPhysicsStep() {}
-    virtual void onUpdate() {}
-    virtual void onLateUpdate() {}
+    virtual void onPhysicsStep() { unusedHooks_ |= kPhysicsStepHook; }
+    virtual void onUpdate() { unusedHooks_ |= kUpdateHook; }
+    virtual void onLateUpdate() { unusedHooks_ |= kLateUpdateHook; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
   private:
     friend class GameObject;
     friend class World;
+
+    static constexpr unsigned kPhysicsStepHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
 
     GameObject* object_ = nullptr;
     LifeToken token_;
@@ -85,6 +92,7 @@ class Component {
     bool live_ = false;     // onEnable has run without a matching onDisable
     bool destroying_ = false;
     bool destroyHookRan_ = false;
+    unsigned unusedHooks_ = 0;  // hooks this type leaves to the base (k…Hook bits)
 };
 
 }  // namespace engine

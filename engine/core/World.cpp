@@ -100,7 +100,9 @@ void World::finishBuild() {
 }
 
 void World::onComponentAdded(Component& c) {
-    components_.push_back(&c);
+    physicsStepCalls_.push_back(&c);
+    updateCalls_.push_back(&c);
+    lateUpdateCalls_.push_back(&c);
     if (buildDepth_ > 0) {
         building_.push_back(&c);
         return;
@@ -175,23 +177,30 @@ void World::runStarts() {
 }
 
 template <class Fn>
-void World::forLive(const std::vector<Component*>& comps, Fn fn) {
+void World::forLive(std::vector<Component*>& calls, unsigned hookBit, Fn fn) {
     // Components added during the pass are not called: they have not started yet.
-    const size_t n = comps.size();
+    const size_t n = calls.size();
+    bool dropped = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (c && c->started_ && c->live_) fn(*c);
+        Component* c = calls[i];
+        if (!c || !c->started_ || !c->live_) continue;
+        fn(*c);
+        if (c->unusedHooks_ & hookBit) {
+            calls[i] = nullptr;
+            dropped = true;
+        }
     }
+    if (dropped) std::erase(calls, nullptr);
 }
 
 void World::runPhysicsStep() {
-    forLive(components_, [](Component& c) { c.onPhysicsStep(); });
+    forLive(physicsStepCalls_, Component::kPhysicsStepHook, [](Component& c) { c.onPhysicsStep(); });
 }
 void World::runUpdate() {
-    forLive(components_, [](Component& c) { c.onUpdate(); });
+    forLive(updateCalls_, Component::kUpdateHook, [](Component& c) { c.onUpdate(); });
 }
 void World::runLateUpdate() {
-    forLive(components_, [](Component& c) { c.onLateUpdate(); });
+    forLive(lateUpdateCalls_, Component::kLateUpdateHook, [](Component& c) { c.onLateUpdate(); });
 }
 
 // ---------------------------------------------------------------- routines
@@ -261,7 +270,10 @@ void World::flushDestroyed() {
         for (GameObject* o : objs) runDestroyHooks(*o);
 
         // Every pointer to a dying component leaves the lists before it is freed.
-        std::erase_if(components_, [](const Component* c) { return c->destroying_; });
+        const auto dying = [](const Component* c) { return c->destroying_; };
+        std::erase_if(physicsStepCalls_, dying);
+        std::erase_if(updateCalls_, dying);
+        std::erase_if(lateUpdateCalls_, dying);
         std::erase_if(pendingStart_, [](const Component* c) { return c->destroying_; });
         std::erase_if(building_, [](const Component* c) { return c->destroying_; });
 

@@ -116,8 +116,11 @@ class World {
         std::int64_t firstPass;  // first frame whose routine pass may resume it
     };
 
+    /// Calls `fn` on every started, live component of `calls` that was there
+    /// when the pass began; drops the ones whose type turned out not to have
+    /// the hook (`hookBit`).
     template <class Fn>
-    static void forLive(const std::vector<Component*>& comps, Fn fn);
+    static void forLive(std::vector<Component*>& calls, unsigned hookBit, Fn fn);
     void wake(Component& c);
     void enable(Component& c);
     void disable(Component& c);
@@ -130,7 +133,10 @@ class World {
     Engine& engine_;
     Layers layers_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; null slots compacted at end of frame
+    // Every component in creation order, less those known not to have the hook.
+    std::vector<Component*> physicsStepCalls_;
+    std::vector<Component*> updateCalls_;
+    std::vector<Component*> lateUpdateCalls_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> building_;
     int buildDepth_ = 0;
