@@ -1,6 +1,7 @@
 // The physics layer's overhead: 500 falling boxes and 500 flying arrows stepped
 // through the engine (components, transforms, reports) against the same bodies
 // in a bare Bullet world, in the same run. Prints the ratio; the target is 1.3x.
+// Also: destroying a pool of 5,000 arrows, most of them inactive, as a scene unload does.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -14,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -160,6 +162,44 @@ void runScene(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
+
+/// A pool of arrows as the stress stage leaves it: a few hundred flying, the rest put away.
+void BM_UnloadArrowPool(benchmark::State& state) {
+    constexpr int kPooled = 5000, kFlying = 400;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<engine::Engine>();
+        engine::World& w = engine->world();
+        engine::GameObject& ground = w.createObject("Ground");
+        ground.transform().setPosition(engine::Vec3(0, -0.5f, 0));
+        ground.addComponent<engine::BoxCollider>().setSize(engine::Vec3(200, 1, 200));
+        std::vector<engine::GameObject*> pool;
+        for (int i = 0; i < kPooled; ++i) {
+            engine::GameObject& o = w.createObject("Arrow");
+            o.transform().setPosition(toVec(arrowStart(i % kArrows)));
+            auto& capsule = o.addComponent<engine::CapsuleCollider>();
+            capsule.setDirection(2);
+            capsule.setRadius(kArrowHalf.x());
+            capsule.setHeight(kArrowHalf.z() * 2);
+            auto& rb = o.addComponent<engine::Rigidbody>();
+            rb.setContinuous(true);
+            rb.setVelocity(toVec(arrowVelocity(i)));
+            pool.push_back(&o);
+        }
+        engine->frame(kDt);
+        for (int i = kFlying; i < kPooled; ++i) pool[i]->setActive(false);
+        engine->frame(kDt);
+        state.ResumeTiming();
+        // As a scene unload does: every object goes at the end of the frame.
+        w.destroy(ground);
+        for (engine::GameObject* o : pool) w.destroy(*o);
+        engine->frame(kDt);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnloadArrowPool)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PhysicsThroughEngine(benchmark::State& state) { runScene<EngineScene>(state); }
 void BM_PhysicsBareBullet(benchmark::State& state) { runScene<BareScene>(state); }
