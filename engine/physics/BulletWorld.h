@@ -8,6 +8,9 @@
 /// Every collision object carries, in its user fields: the record that owns it
 /// (user pointer, kind in user index), its filter attributes (user index 2) and
 /// the layers of its colliders for queries (user index 3).
+///
+/// Bullet's memory comes from a BulletHeap, in place before the first of these
+/// objects and kept until after the last.
 
 #include <btBulletDynamicsCommon.h>
 

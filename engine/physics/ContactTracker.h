@@ -11,7 +11,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -31,7 +30,8 @@ class ContactTracker {
   public:
     ContactTracker(BulletWorld& world, const LayerMatrix& matrix);
 
-    /// Gathers this step's touching pairs (call after the step).
+    /// Gathers this step's touching pairs (call after the step); `bodies` are
+    /// those in the world, whose fast ones are swept against the triggers.
     void collect(const std::vector<PhysicsBody*>& bodies);
     /// Queues enter and exit reports against the previous step's pairs.
     void diff();

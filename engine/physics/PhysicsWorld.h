@@ -12,6 +12,11 @@
 ///   4. writes the new poses back to the transforms;
 ///   5. delivers contact, trigger and joint-break reports (see PhysicsListener).
 ///
+/// A step costs in proportion to the enabled bodies and colliders: disabled
+/// ones (pooled objects put away) cost only their memory, and enabling or
+/// disabling one costs in proportion to its own colliders. Steady play, pooled
+/// objects coming and going included, allocates nothing (see BulletHeap).
+///
 /// Queries see the world as of the last step plus structure changes made
 /// since; a transform moved by code since the last step is seen at its old
 /// place until the next step. They report only active, enabled colliders and
