@@ -1,6 +1,8 @@
 // Keeping the simulation in line with the scene: compound bodies, destroy, deactivate, re-parent,
 // transforms moved by code, pooled objects and colliders resized at run time.
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -43,6 +45,41 @@ TEST_F(PhysicsTest, DestroyingTheRigidbodyLeavesItsCollidersStatic) {
     world.destroy(root);
     steps(1);
     EXPECT_FALSE(physics.raycast(Vec3(0), engine::kForward, 50));
+}
+
+TEST_F(PhysicsTest, TriggerRidingABodyStandsAloneWhileTheBodyIsAwayAndRidesItAgainAfter) {
+    engine::GameObject& cart = object("Cart", Vec3(0, 5, 0));
+    cart.addComponent<engine::BoxCollider>();
+    auto& rb = cart.addComponent<engine::Rigidbody>();
+    rb.setUseGravity(false);
+    auto sensor = [&](const char* name, Vec3 at) -> engine::Collider& {
+        auto& zone = object(name, at, &cart.transform()).addComponent<engine::SphereCollider>();
+        zone.setTrigger(true);
+        return zone;
+    };
+    engine::Collider& zone = sensor("Sensor", Vec3(0, 5, 2));
+    engine::Collider& spare = sensor("Spare", Vec3(0, 5, -2));
+    std::vector<engine::Collider*> found;
+    auto zoneIsThere = [&] {
+        physics.overlapSphere(Vec3(0, 5, 2), 0.1f, found);
+        return std::find(found.begin(), found.end(), &zone) != found.end();
+    };
+    steps(1);
+    EXPECT_EQ(zone.attachedRigidbody(), &rb);
+    EXPECT_EQ(spare.attachedRigidbody(), &rb);
+    world.destroy(spare.gameObject());  // a rider that dies is gone from its body's list
+    steps(1);
+    rb.setEnabled(false);
+    steps(1);
+    EXPECT_EQ(zone.attachedRigidbody(), nullptr);
+    EXPECT_TRUE(zoneIsThere());
+    rb.setEnabled(true);
+    steps(1);
+    EXPECT_EQ(zone.attachedRigidbody(), &rb);
+    world.destroy(rb);
+    steps(1);
+    EXPECT_EQ(zone.attachedRigidbody(), nullptr);
+    EXPECT_TRUE(zoneIsThere());
 }
 
 TEST_F(PhysicsTest, DeactivatedObjectsLeaveTheWorldAndComeBackWhereThePoolPutsThem) {
