@@ -4,29 +4,23 @@
 // of the enemies, so the pool reaches its working size:
 //   - the simulated frame cost, median and 99th percentile, after warm-up;
 //   - the engine's physics steps against the same bodies in a bare Bullet
-//     world: every 25 steps the engine's bodies are copied into a fresh Bullet
-//     world that is stepped as often, and the two times are compared;
+//     world: every 25 steps the engine's bodies and joints are copied into a
+//     fresh Bullet world that is stepped as often, its kinematic bodies moved
+//     to the poses the engine's had, and the two times are compared (the time
+//     spent delivering reports to the game's handlers is shown apart);
 //   - heap allocations per frame in steady play, counted by a replaced global
-//     allocator (Bullet's allocator goes through the same counter).
+//     allocator (Bullet's memory comes through it too).
 // Figures are printed beside their targets; nothing here fails a build.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -34,104 +28,16 @@
 #include "engine/core/Service.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/bow/ArrowControl.h"
 #include "game/core/SaveManager.h"
 #include "game/stage/GameManager.h"
-
-// ---------------------------------------------------------------- counted allocator
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-/// With QUIVER_ALLOC_SITES set, the call stacks of counted allocations are kept
-/// (in fixed storage) and the most frequent printed at the end, to find them.
-struct AllocSites {
-    static constexpr int kDepth = 10, kMax = 4096;
-    bool on = std::getenv("QUIVER_ALLOC_SITES") != nullptr;
-    bool inside = false;
-    long seen = 0;
-    int count = 0;
-    void* stacks[kMax][kDepth] = {};
-
-    void record() {
-        // Every 16th, so a long window is sampled throughout.
-        if (!on || inside || count >= kMax || seen++ % 16 != 0) return;
-        inside = true;
-        ::backtrace(stacks[count++], kDepth);
-        inside = false;
-    }
-    void print() const {
-        if (!on) return;
-        std::map<std::vector<void*>, int> byStack;
-        for (int i = 0; i < count; ++i) byStack[std::vector<void*>(stacks[i] + 2, stacks[i] + kDepth)]++;
-        std::vector<std::pair<int, std::vector<void*>>> sorted;
-        for (const auto& [stack, n] : byStack) sorted.emplace_back(n, stack);
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (size_t i = 0; i < sorted.size() && i < 12; ++i) {
-            std::fprintf(stderr, "%d allocations at:", sorted[i].first);
-            for (void* frame : sorted[i].second) {
-                Dl_info info;
-                if (frame && ::dladdr(frame, &info) && info.dli_fname) {
-                    std::fprintf(stderr, " %s+%#lx", info.dli_fname,
-                                 static_cast<unsigned long>(static_cast<char*>(frame) -
-                                                            static_cast<char*>(info.dli_fbase)) -
-                                     1);
-                }
-            }
-            std::fprintf(stderr, "\n");
-        }
-    }
-};
-AllocSites g_sites;
-
-void countAllocation() {
-    if (!g_counting.load(std::memory_order_relaxed)) return;
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    g_sites.record();
-}
-
-void* countedAlloc(size_t size) {
-    countAllocation();
-    return std::malloc(size ? size : 1);
-}
-void* countedAlignedAlloc(size_t size, std::align_val_t align) {
-    countAllocation();
-    const size_t a = static_cast<size_t>(align);
-    return std::aligned_alloc(a, (size + a - 1) / a * a);
-}
-void* bulletAlloc(size_t size) { return countedAlloc(size); }
-void bulletFree(void* p) { std::free(p); }
-const bool g_bulletCounted = (btAlignedAllocSetCustom(bulletAlloc, bulletFree), true);
-}  // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void* operator new(std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) {
-    if (void* p = countedAlignedAlloc(size, a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t a) { return operator new(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -158,8 +64,12 @@ double percentile(std::vector<double> v, double p) {
 
 // ---------------------------------------------------------------- timing the engine's physics steps
 
+class BareCopy;
+
 /// Two services that run right before and right after the physics service in
 /// each fixed step, so the time between them is the engine's physics step.
+/// After each step the current bare copy records where the animation put the
+/// kinematic bodies, to move its own the same way.
 class StepClock {
   public:
     void begin() { start_ = Clock::now(); }
@@ -173,6 +83,7 @@ class StepClock {
     }
     double totalSeconds() const { return seconds(total_); }
     long steps() const { return steps_; }
+    BareCopy* recorder = nullptr;
 
   private:
     Clock::time_point start_;
@@ -185,7 +96,7 @@ class StepMark : public engine::Service {
   public:
     StepMark(engine::Engine&, StepClock& clock) : clock_(clock) {}
     int order() const override { return Order; }
-    void physicsStep() override { Begin ? clock_.begin() : clock_.end(); }
+    void physicsStep() override;
 
   private:
     StepClock& clock_;
@@ -193,8 +104,11 @@ class StepMark : public engine::Service {
 
 // ---------------------------------------------------------------- the same bodies in bare Bullet
 
-/// A copy of every enabled collider and body of an engine world, built in a
-/// plain Bullet world with the same layer filter, masses, velocities and sweeps.
+/// A copy of every enabled collider, body and joint of an engine world, built
+/// in a plain Bullet world with the same layer filter, masses, velocities and
+/// sweeps. Its kinematic bodies (the enemies' animated bones) are moved each
+/// step to the poses the engine's had in the same step, as a program driving
+/// Bullet directly would move them.
 class BareCopy {
   public:
     explicit BareCopy(engine::Engine& e)
@@ -219,8 +133,14 @@ class BareCopy {
             }
         });
         for (auto& [rb, colliders] : byBody) addBody(*rb, colliders, matrix);
+        e.world().forEachObject([&](engine::GameObject& o) {
+            if (!o.activeInHierarchy() || o.isDestroying()) return;
+            if (auto* j = o.getComponent<engine::Joint>(); j && j->enabled()) addJoint(*j);
+        });
+        recorded_.reserve(kinematics_.size() * (kStepsPerCopy + 4));
     }
     ~BareCopy() {
+        for (auto& c : joints_) world_.removeConstraint(c.get());
         for (auto& o : objects_) {
             if (auto* rb = btRigidBody::upcast(o.get())) {
                 world_.removeRigidBody(rb);
@@ -229,8 +149,27 @@ class BareCopy {
             }
         }
     }
-    void step() { world_.stepSimulation(engine::Time::kFixedStep, 0, engine::Time::kFixedStep); }
+    /// Keeps the poses of the kinematic bodies after an engine step (into reserved storage).
+    void record() {
+        if (recorded_.size() + kinematics_.size() > recorded_.capacity()) return;
+        for (const Kinematic& k : kinematics_) {
+            const engine::Rigidbody* rb = k.rb.get();
+            recorded_.push_back(
+                rb ? btTransform(bt(rb->transform().rotation()), bt(rb->transform().position()))
+                   : k.body->getWorldTransform());
+        }
+    }
+    /// Step `index` since the copy: the kinematic bodies move to that step's poses, then Bullet steps.
+    void step(long index) {
+        const size_t at = static_cast<size_t>(index) * kinematics_.size();
+        if (at + kinematics_.size() <= recorded_.size()) {
+            for (size_t i = 0; i < kinematics_.size(); ++i)
+                kinematics_[i].body->setWorldTransform(recorded_[at + i]);
+        }
+        world_.stepSimulation(engine::Time::kFixedStep, 0, engine::Time::kFixedStep);
+    }
     size_t objectCount() const { return objects_.size(); }
+    size_t jointCount() const { return joints_.size(); }
 
   private:
     static btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -321,7 +260,56 @@ class BareCopy {
             colliders.empty() ? rb.gameObject().layer() : colliders.front()->gameObject().layer();
         world_.addRigidBody(body.get(), 1 << layer,
                             colliders.empty() ? 0 : static_cast<int>(matrix.mask(layer)));
+        bodyOf_[&rb] = body.get();
+        if (kinematic) kinematics_.push_back({engine::Ref<engine::Rigidbody>(&rb), body.get()});
         objects_.push_back(std::move(body));
+    }
+
+    /// The joint's frame in a body's space: origin at the anchor, `first` and
+    /// `second` as the basis's X and Y (a hinge turns about Z, a cone twists about X).
+    static btTransform jointFrame(const btRigidBody* body, Vec3 anchor, Vec3 first, Vec3 second) {
+        const Vec3 third = glm::cross(first, second);
+        const btMatrix3x3 basis(first.x, second.x, third.x, first.y, second.y, third.y, first.z, second.z,
+                                third.z);
+        const btTransform world(basis, bt(anchor));
+        return body ? body->getWorldTransform().inverse() * world : world;
+    }
+    static Vec3 perpendicular(Vec3 axis, Vec3 hint) {
+        const Vec3 n = hint - axis * glm::dot(hint, axis);
+        return glm::dot(n, n) > 1e-8f ? glm::normalize(n)
+                                      : glm::normalize(glm::cross(axis, Vec3(0.3f, 1, 0.1f)));
+    }
+
+    void addJoint(const engine::Joint& j) {
+        const auto own = bodyOf_.find(j.getComponent<engine::Rigidbody>());
+        if (own == bodyOf_.end()) return;
+        btRigidBody* a = own->second;
+        const auto other = bodyOf_.find(j.connectedBody());
+        btRigidBody* b = other == bodyOf_.end() ? nullptr : other->second;
+        const engine::Transform& t = j.transform();
+        const Vec3 anchor = t.transformPoint(j.anchor());
+        const Vec3 axis = glm::normalize(t.transformDirection(j.axis()));
+        std::unique_ptr<btTypedConstraint> c;
+        if (const auto* cj = dynamic_cast<const engine::CharacterJoint*>(&j)) {
+            const Vec3 swing = perpendicular(axis, t.transformDirection(cj->swingAxis()));
+            const btTransform fa = jointFrame(a, anchor, axis, swing);
+            auto cone =
+                b ? std::make_unique<btConeTwistConstraint>(*a, *b, fa, jointFrame(b, anchor, axis, swing))
+                  : std::make_unique<btConeTwistConstraint>(*a, fa);
+            cone->setLimit(glm::radians(cj->swing1Limit()), glm::radians(cj->swing2Limit()),
+                           glm::radians(cj->twistLimit()));
+            c = std::move(cone);
+        } else {
+            const Vec3 normal = perpendicular(axis, t.transformDirection(engine::kUp));
+            const btTransform fa = jointFrame(a, anchor, normal, glm::cross(axis, normal));
+            c = b ? std::make_unique<btHingeConstraint>(
+                        *a, *b, fa, jointFrame(b, anchor, normal, glm::cross(axis, normal)))
+                  : std::make_unique<btHingeConstraint>(*a, fa);
+        }
+        if (std::isfinite(j.breakForce()))
+            c->setBreakingImpulseThreshold(j.breakForce() * engine::Time::kFixedStep);
+        world_.addConstraint(c.get(), true);
+        joints_.push_back(std::move(c));
     }
 
     btDefaultCollisionConfiguration config_;
@@ -331,7 +319,25 @@ class BareCopy {
     btDiscreteDynamicsWorld world_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints_;
+    std::map<const engine::Rigidbody*, btRigidBody*> bodyOf_;
+    struct Kinematic {
+        engine::Ref<engine::Rigidbody> rb;
+        btRigidBody* body;
+    };
+    std::vector<Kinematic> kinematics_;
+    std::vector<btTransform> recorded_;  // the kinematic bodies' poses, step after step
 };
+
+template <int Order, bool Begin>
+void StepMark<Order, Begin>::physicsStep() {
+    if (Begin) {
+        clock_.begin();
+        return;
+    }
+    clock_.end();
+    if (clock_.recorder) clock_.recorder->record();
+}
 
 // ---------------------------------------------------------------- the stress stage
 
@@ -411,7 +417,8 @@ struct Figures {
     double medianMs = 0, p99Ms = 0, allocsPerFrame = 0;
     int maxArrows = 0, maxArrowsInUse = 0, bodies = 0;
     long objectsBefore = 0, objectsAfter = 0;
-    double enginePhysicsMs = 0, barePhysicsMs = 0;
+    size_t joints = 0;
+    double enginePhysicsMs = 0, reportsMs = 0, barePhysicsMs = 0;
     bool done = false;
 };
 Figures g_figures;
@@ -426,6 +433,8 @@ void BM_StressStageFrame(benchmark::State& state) {
         }
         for (int i = 0; i < kWarmupFrames; ++i) stage.frame();
         stage.stepClock().reset();
+        const engine::PhysicsWorld& physics = stage.engine().service<engine::PhysicsWorld>();
+        const double reportsBefore = physics.reportHandlerSeconds();
         std::vector<double> frameMs;
         frameMs.reserve(kMeasuredFrames);
         int maxArrows = 0;
@@ -435,23 +444,23 @@ void BM_StressStageFrame(benchmark::State& state) {
         long stepsAtCopy = 0;
         const long objectsBefore = static_cast<long>(stage.engine().world().objectCount());
         auto copy = std::make_unique<BareCopy>(stage.engine());
+        stage.stepClock().recorder = copy.get();
         size_t bodies = copy->objectCount();
+        size_t joints = copy->jointCount();
         const auto runBare = [&] {
             // The bare world runs as many steps from its copy as the engine just did.
             const long steps = stage.stepClock().steps() - stepsAtCopy;
             const auto start = Clock::now();
-            for (long s = 0; s < steps; ++s) copy->step();
+            for (long s = 0; s < steps; ++s) copy->step(s);
             bareSeconds += seconds(Clock::now() - start);
             stepsAtCopy = stage.stepClock().steps();
         };
         for (int i = 0; i < kMeasuredFrames; ++i) {
-            g_allocations = 0;
-            g_counting = true;
+            AllocationCounter::start();
             const auto start = Clock::now();
             stage.frame();
             frameMs.push_back(seconds(Clock::now() - start) * 1000);
-            g_counting = false;
-            allocations += g_allocations;
+            allocations += AllocationCounter::stop();
 
             if (i % 3 == 0) {  // counting walks every object, so not every frame
                 maxArrows = std::max(maxArrows, stage.arrowsInFlight());
@@ -460,10 +469,17 @@ void BM_StressStageFrame(benchmark::State& state) {
             if (stage.stepClock().steps() - stepsAtCopy >= kStepsPerCopy) {
                 runBare();
                 copy = std::make_unique<BareCopy>(stage.engine());
+                stage.stepClock().recorder = copy.get();
                 bodies = std::max(bodies, copy->objectCount());
+                joints = std::max(joints, copy->jointCount());
             }
         }
         runBare();
+        stage.stepClock().recorder = nullptr;
+        // Delivering reports runs the game's handlers (a gate taking arrows from
+        // the pool); that is the game's work, not the simulation's, so it is
+        // counted apart from the engine's step.
+        const double reportsMs = (physics.reportHandlerSeconds() - reportsBefore) * 1000;
 
         for (const std::string& line : stage.complaints())
             std::fprintf(stderr, "stress stage: %s\n", line.c_str());
@@ -475,7 +491,9 @@ void BM_StressStageFrame(benchmark::State& state) {
                      static_cast<int>(bodies),
                      objectsBefore,
                      static_cast<long>(stage.engine().world().objectCount()),
-                     stage.stepClock().totalSeconds() * 1000,
+                     joints,
+                     stage.stepClock().totalSeconds() * 1000 - reportsMs,
+                     reportsMs,
                      bareSeconds * 1000,
                      true};
         state.counters["frame_median_ms"] = g_figures.medianMs;
@@ -484,6 +502,7 @@ void BM_StressStageFrame(benchmark::State& state) {
         state.counters["max_arrows"] = g_figures.maxArrows;
         state.counters["physics_engine_ms"] = g_figures.enginePhysicsMs;
         state.counters["physics_bare_ms"] = g_figures.barePhysicsMs;
+        state.counters["physics_reports_ms"] = g_figures.reportsMs;
     }
 }
 BENCHMARK(BM_StressStageFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -496,12 +515,15 @@ class TargetReporter : public benchmark::ConsoleReporter {
         if (!g_figures.done) return;
         const Figures& f = g_figures;
         const double ratio = f.barePhysicsMs > 0 ? f.enginePhysicsMs / f.barePhysicsMs : 0;
-        std::printf("stress stage, %d frames after %d of warm-up, up to %d collision objects:\n",
-                    kMeasuredFrames, kWarmupFrames, f.bodies);
+        std::printf(
+            "stress stage, %d frames after %d of warm-up, up to %d collision objects and %zu joints:\n",
+            kMeasuredFrames, kWarmupFrames, f.bodies, f.joints);
         std::printf("  frame cost median     %7.3f ms   (target: under 16.7 ms)\n", f.medianMs);
         std::printf("  frame cost p99        %7.3f ms   (target: under 16.7 ms)\n", f.p99Ms);
         std::printf("  physics engine / bare Bullet %5.2fx (target: 1.30x or less; %.1f ms / %.1f ms)\n",
                     ratio, f.enginePhysicsMs, f.barePhysicsMs);
+        std::printf("  reports delivered     %7.1f ms   (the game's handlers, counted apart from the step)\n",
+                    f.reportsMs);
         std::printf("  heap allocations      %7.2f per frame (target: 0); scene objects %ld -> %ld\n",
                     f.allocsPerFrame, f.objectsBefore, f.objectsAfter);
         std::printf("  arrows in flight max  %7d      (target: well over 300), %d arrow objects in use\n",
@@ -512,16 +534,11 @@ class TargetReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!g_bulletCounted) return 1;
-    if (g_sites.on) {
-        void* warm[2];
-        ::backtrace(warm, 2);  // loads the unwinder before counting starts
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_sites.print();
+    AllocationCounter::printSites();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "engine/core/Engine.h"
@@ -125,7 +126,10 @@ void PhysicsWorld::physicsStep() {
     contacts_->collect(simulatedBodies_);
     contacts_->diff();
     collectJointBreaks();
+    const auto handlersStart = std::chrono::steady_clock::now();
     contacts_->deliver();
+    reportHandlerSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - handlersStart).count();
 }
 
 void PhysicsWorld::sceneUnloading() { contacts_->clear(); }

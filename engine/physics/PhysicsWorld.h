@@ -88,6 +88,10 @@ class PhysicsWorld : public Service {
 
     /// Physics steps taken since the service was created.
     std::int64_t stepCount() const { return stepCount_; }
+    /// Seconds spent so far delivering reports (contacts, triggers, joint
+    /// breaks): finding the handlers and running them. Lets profiling tell the
+    /// simulation from what the game does with its reports.
+    double reportHandlerSeconds() const { return reportHandlerSeconds_; }
 
     // ---- called by the physics components ----
     void addBody(Rigidbody& rb);
@@ -140,6 +144,7 @@ class PhysicsWorld : public Service {
     bool structureDirty_ = false;
     bool filtersDirty_ = false;
     std::int64_t stepCount_ = 0;
+    double reportHandlerSeconds_ = 0;
 };
 
 }  // namespace engine

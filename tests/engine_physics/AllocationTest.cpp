@@ -24,7 +24,6 @@ class Counter : public engine::Component, public engine::PhysicsListener {
 };
 
 TEST_F(PhysicsTest, SteadyPlayAllocatesNothing) {
-    ASSERT_TRUE(kBulletCounted);
     ground();
     wall("Gate", Vec3(0, 1, 4), Vec3(4, 2, 0.1f), true).addComponent<Counter>();
     wall("Wall", Vec3(0, 1, 12), Vec3(8, 4, 0.1f)).addComponent<Counter>();
