@@ -1,5 +1,7 @@
 #include "engine/physics/BulletWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include "engine/physics/ColliderProxy.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsBody.h"
@@ -27,6 +29,22 @@ BulletWorld::~BulletWorld() = default;
 
 int BulletWorld::groupOf(int layer) const { return static_cast<int>(1u << layer); }
 int BulletWorld::maskOf(int layer) const { return static_cast<int>(matrix_.mask(layer)); }
+
+void BulletWorld::refreshBoundsBeforeStep(btCollisionObject& o) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+    // Objects in the broadphase's resting set, and moving bodies (whose bounds
+    // also cover their previous pose), take the full update.
+    if (!proxy || proxy->stage == btDbvtBroadphase::STAGECOUNT || !o.isStaticOrKinematicObject()) {
+        dynamics_->updateSingleAabb(&o);
+        return;
+    }
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo - threshold, hi + threshold))) return;
+    dynamics_->updateSingleAabb(&o);
+}
 
 void BulletWorld::tag(btCollisionObject& o, ObjectKind kind, void* owner, int flags, unsigned queryLayers) {
     o.setUserPointer(owner);

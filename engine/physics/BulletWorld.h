@@ -54,6 +54,13 @@ class BulletWorld {
     int groupOf(int layer) const;
     int maskOf(int layer) const;
 
+    /// Brings a kinematic or static object's broadphase bounds up to its pose
+    /// for queries made before the next step. Bounds still inside the padded box
+    /// the broadphase keeps are left for the step, which refreshes every object's
+    /// bounds anyway and so ends in the same state: only a box that was left needs
+    /// the update now.
+    void refreshBoundsBeforeStep(btCollisionObject& o);
+
     static void tag(btCollisionObject& o, ObjectKind kind, void* owner, int flags, unsigned queryLayers);
     static ObjectKind kindOf(const btCollisionObject& o) { return static_cast<ObjectKind>(o.getUserIndex()); }
     static int flagsOf(const btCollisionObject& o) { return o.getUserIndex2(); }

@@ -145,7 +145,7 @@ void ColliderProxy::syncPose() {
     const btTransform pose = poseFromTransform();
     object_->setWorldTransform(pose);
     object_->setInterpolationWorldTransform(pose);
-    world_.dynamics().updateSingleAabb(object_.get());
+    world_.refreshBoundsBeforeStep(*object_);
     if (twin_) {
         twin_->setWorldTransform(pose);
         world_.sweeps().updateSingleAabb(twin_.get());

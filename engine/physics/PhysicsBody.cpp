@@ -268,7 +268,7 @@ void PhysicsBody::teleportToTransform() {
     body_->setInterpolationWorldTransform(pose);
     lastWritten_ = pose;
     if (!inWorld_) return;
-    world_.dynamics().updateSingleAabb(body_.get());
+    world_.refreshBoundsBeforeStep(*body_);
     if (isDynamic()) body_->activate(true);
 }
 
@@ -293,7 +293,7 @@ void PhysicsBody::applyRequests() {
         // A kinematic body keeps its old interpolation pose, so the step gives it
         // the velocity that carries it to the target; a dynamic one is placed.
         if (dynamic) body_->setInterpolationWorldTransform(target);
-        if (inWorld_) world_.dynamics().updateSingleAabb(body_.get());
+        if (inWorld_) world_.refreshBoundsBeforeStep(*body_);
         wake = true;
     }
     if (dynamic && rb.pendingForce_ != Vec3(0)) {
