@@ -81,6 +81,7 @@ void PhysicsBody::dropShapeOf(const ColliderProxy& part) {
     inWorld_ = false;
     clearCompound();
     body_->setCollisionShape(&world_.placeholderShape());
+    sweeps_ = false;  // no parts until the rebuild
     built_.clear();
     builtLocals_.clear();
     releaseShapeUsers();
@@ -210,6 +211,7 @@ void PhysicsBody::applyMassAndFlags() {
     // Fast bodies are swept by ContinuousMotion with their real shape; Bullet's own
     // sweep (a sphere at the centre) would let the tip of a long arrow through.
     sweepThreshold_ = 0;
+    sweeps_ = rb.continuous_ && !built_.empty() && isDynamic();
     if (rb.continuous_ && !built_.empty()) {
         btVector3 lo, hi;
         body_->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
@@ -274,6 +276,8 @@ void PhysicsBody::teleportToTransform() {
 
 void PhysicsBody::applyRequests() {
     Rigidbody& rb = *rb_;
+    if (!rb.requestsPending_) return;
+    rb.requestsPending_ = false;
     const bool dynamic = isDynamic();
     bool wake = rb.wakeRequested_;
     if (rb.velocitySet_) {
@@ -341,8 +345,6 @@ void PhysicsBody::markSynced() {
     }
 }
 
-bool PhysicsBody::sweepsTriggers() const {
-    return rb_ && rb_->continuous_ && inWorld_ && isDynamic() && !built_.empty();
-}
+bool PhysicsBody::sweepsTriggers() const { return sweeps_ && inWorld_ && rb_; }
 
 }  // namespace engine

@@ -125,6 +125,7 @@ class PhysicsBody {
     btTransform lastWritten_ = btTransform::getIdentity();
     bool inWorld_ = false;
     float sweepThreshold_ = 0;
+    bool sweeps_ = false;   // continuous, dynamic and with parts, as last built
     Vec3 stepVelocity_{0};  // at the start of the step
 };
 

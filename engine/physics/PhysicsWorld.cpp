@@ -255,7 +255,9 @@ void PhysicsWorld::writeBack() {
     // Parents first, so a child's world pose is written against its parent's final one.
     for (PhysicsBody* b : simulatedBodies_) b->writeBack();
     for (PhysicsBody* b : simulatedBodies_) {
-        b->markSynced();
+        // A body whose transform kept its version since the sync was not written, nor
+        // was anything above it, so its parts are still synced too.
+        if (b->rigidbody()->transform().worldVersion() != b->syncedVersion) b->markSynced();
         b->readVelocities();
     }
 }

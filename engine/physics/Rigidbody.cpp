@@ -36,7 +36,7 @@ void Rigidbody::onEnable() {
     simulated_ = true;
     mass_ = std::max(mass_, kMinMass);
     // A body that comes back (a pooled object) starts from the values it holds now.
-    velocitySet_ = angularVelocitySet_ = true;
+    velocitySet_ = angularVelocitySet_ = requestsPending_ = true;
     world_->addBody(*this);
 }
 
@@ -73,7 +73,7 @@ void Rigidbody::setKinematic(bool on) {
     if (on == isKinematic_) return;
     isKinematic_ = on;
     velocity_ = angularVelocity_ = Vec3(0);
-    velocitySet_ = angularVelocitySet_ = true;
+    velocitySet_ = angularVelocitySet_ = requestsPending_ = true;
     requestRefresh();
 }
 
@@ -89,18 +89,19 @@ void Rigidbody::setFreezeRotation(bool on) {
 
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_ = v;
-    velocitySet_ = true;
+    velocitySet_ = requestsPending_ = true;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
-    angularVelocitySet_ = true;
+    angularVelocitySet_ = requestsPending_ = true;
 }
 
 Vec3 Rigidbody::position() const { return transform().position(); }
 Quat Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+    requestsPending_ = true;
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
@@ -132,18 +133,18 @@ void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float 
 
 void Rigidbody::movePosition(Vec3 position) {
     movePosition_ = position;
-    hasMovePosition_ = true;
+    hasMovePosition_ = requestsPending_ = true;
 }
 
 void Rigidbody::moveRotation(Quat rotation) {
     moveRotation_ = glm::normalize(rotation);
-    hasMoveRotation_ = true;
+    hasMoveRotation_ = requestsPending_ = true;
 }
 
 bool Rigidbody::isSleeping() const {
     return body_ && body_->inWorld() && body_->isDynamic() && !body_->bt().isActive();
 }
 
-void Rigidbody::wakeUp() { wakeRequested_ = true; }
+void Rigidbody::wakeUp() { wakeRequested_ = requestsPending_ = true; }
 
 }  // namespace engine

@@ -125,6 +125,7 @@ class Rigidbody : public Component {
     Quat moveRotation_ = kIdentity;
     Vec3 pendingForce_{0};           // newtons over the step
     Vec3 pendingVelocityChange_{0};  // metres per second
+    bool requestsPending_ = true;    // any of the above since the last step: most bodies have none
 
     PhysicsWorld* world_ = nullptr;  // the world it joined at its first enable
     bool simulated_ = false;         // between onEnable and onDisable
