@@ -173,6 +173,7 @@ void PhysicsWorld::flush() {
     for (PhysicsBody* b : simulatedBodies_) {
         if (filtersDirty_) b->needsRebuild = true;
         if (!b->needsRebuild) continue;
+        if (b->rigidbody()->jointed_) jointsDirty_ = true;
         b->rebuild();
         b->markSynced();
     }
@@ -263,10 +264,14 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::buildJoints() {
+    // Most changes are bodies no joint uses (arrows come and go): nothing to look at then.
+    if (!jointsDirty_) return;
+    jointsDirty_ = false;
     for (auto& jp : joints_) {
         Joint* j = jp->joint();
         if (!j || !j->simulated_ || jp->broken) continue;
         Rigidbody* own = j->getComponent<Rigidbody>();
+        if (own) own->jointed_ = true;
         PhysicsBody* a = own && own->body_ && own->body_->inWorld() ? own->body_ : nullptr;
         if (!a) {
             jp->teardown();
@@ -276,6 +281,7 @@ void PhysicsWorld::buildJoints() {
             continue;
         }
         Rigidbody* other = j->connectedBody();
+        if (other) other->jointed_ = true;
         PhysicsBody* b = other && other->body_ && other->body_->inWorld() ? other->body_ : nullptr;
         if (b == a) b = nullptr;
         if (jp->needsBuild || jp->outOfDate(a, b)) jp->build(*a, b);
@@ -330,6 +336,8 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     }
     PhysicsBody& b = *rb.body_;
     b.needsRebuild = true;
+    // A body new to its object may be the one a joint there was waiting for.
+    if (rb.jointed_ || rb.getComponent<Joint>()) jointsDirty_ = true;
     b.chainHash = chainHash(rb.transform());
     unlistBody(b);
     b.depth = depthOf(rb.transform());
@@ -342,6 +350,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 void PhysicsWorld::removeBody(Rigidbody& rb) {
     PhysicsBody* b = rb.body_;
     if (!b) return;
+    if (rb.jointed_) jointsDirty_ = true;
     b->leaveWorld();
     for (ColliderProxy* p : b->parts()) {
         if (p->collider()) pendingColliders_.push_back(p->collider());
@@ -356,6 +365,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 void PhysicsWorld::forgetBody(Rigidbody& rb) {
     PhysicsBody* b = rb.body_;
     if (!b) return;
+    if (rb.jointed_) jointsDirty_ = true;
     for (auto& jp : joints_) {
         if (jp->uses(*b)) jp->teardown();
     }
@@ -420,7 +430,7 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 void PhysicsWorld::addJoint(Joint& j) {
     if (!j.proxy_) j.proxy_ = &own(joints_, std::make_unique<JointProxy>(j, *bullet_));
     j.proxy_->needsBuild = true;
-    structureDirty_ = true;
+    jointsDirty_ = structureDirty_ = true;
 }
 
 void PhysicsWorld::removeJoint(Joint& j) {
@@ -436,7 +446,7 @@ void PhysicsWorld::forgetJoint(Joint& j) {
 void PhysicsWorld::jointChanged(Joint& j) {
     if (!j.proxy_) return;
     j.proxy_->needsBuild = true;
-    structureDirty_ = true;
+    jointsDirty_ = structureDirty_ = true;
 }
 
 // ---------------------------------------------------------------- queries

@@ -143,6 +143,8 @@ class PhysicsWorld : public Service {
     std::uint64_t nextSerial_ = 0;
     bool structureDirty_ = false;
     bool filtersDirty_ = false;
+    /// A joint, or a body some joint uses, changed since the joints were last looked at.
+    bool jointsDirty_ = false;
     std::int64_t stepCount_ = 0;
     double reportHandlerSeconds_ = 0;
 };

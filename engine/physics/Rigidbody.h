@@ -130,6 +130,7 @@ class Rigidbody : public Component {
     PhysicsWorld* world_ = nullptr;  // the world it joined at its first enable
     bool simulated_ = false;         // between onEnable and onDisable
     PhysicsBody* body_ = nullptr;    // the simulation's record, owned by the world
+    bool jointed_ = false;           // some joint has looked for it: its changes concern the joints
 };
 
 }  // namespace engine

@@ -66,6 +66,38 @@ TEST_F(JointTest, HingeToAConnectedBodyCarriesItAndDestroyingTheJointLetsGo) {
     EXPECT_TRUE(log().breaks.empty());
 }
 
+TEST_F(JointTest, AConnectedBodyEnabledLaterIsLinkedWhileOtherBodiesComeAndGo) {
+    engine::Rigidbody& rope = ball("Rope", Vec3(0, 5, 0));
+    rope.setKinematic(true);
+    rope.setEnabled(false);
+    engine::HingeJoint& hinge = hang(engine::kUnbreakable);
+    hinge.setConnectedBody(&rope);
+    seconds(0.5f);  // held at the world anchor meanwhile
+    EXPECT_NEAR(world.find("Weight")->transform().position().y, 4, 0.02f);
+    engine::Rigidbody& passer = ball("Passer", Vec3(10, 5, 0));
+    steps(2);
+    rope.setEnabled(true);
+    world.destroy(passer.gameObject());
+    for (int i = 1; i <= 25; ++i) {
+        rope.transform().setPosition(Vec3(0.04f * i, 5, 0));
+        steps(1);
+    }
+    seconds(0.5f);
+    EXPECT_NEAR(world.find("Weight")->transform().position().x, 1.0f, 0.1f);
+}
+
+TEST_F(JointTest, AJointWaitsForTheRigidbodyAddedToItsObjectLater) {
+    engine::GameObject& weight = object("Weight", Vec3(0, 4, 0));
+    weight.addComponent<engine::SphereCollider>();
+    auto& hinge = weight.addComponent<engine::HingeJoint>();
+    hinge.setAnchor(Vec3(0, 1, 0));
+    hinge.setEnablePreprocessing(false);
+    steps(2);
+    weight.addComponent<engine::Rigidbody>();
+    seconds(1);
+    EXPECT_NEAR(weight.transform().position().y, 4, 0.02f);  // hangs from the hinge, not falling
+}
+
 TEST_F(JointTest, CharacterJointLinksLimbsThatGoLimp) {
     ground();
     engine::Rigidbody& torso = ball("Torso", Vec3(0, 2, 0));
