@@ -53,6 +53,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         localRot_ = parent_ ? glm::inverse(parent_->rotation()) * rot : rot;
         localPos_ = parent_ ? parent_->inverseTransformPoint(pos) : pos;
     }
+    ++hierarchyChanges_;
+    ++scaleChanges_;
     markDirty();
     owner_.onParentChanged();
 }
@@ -66,6 +68,7 @@ void Transform::setLocalRotation(Quat q) {
     markDirty();
 }
 void Transform::setLocalScale(Vec3 s) {
+    if (s != localScale_) ++scaleChanges_;
     localScale_ = s;
     markDirty();
 }

@@ -74,6 +74,15 @@ class Transform {
     const Mat4& localToWorld() const;
     std::uint64_t worldVersion() const { return version_; }
 
+    /// "May have changed" signals for caches, shared by every transform in the
+    /// process: `hierarchyChanges()` advances on every `setParent` that changes
+    /// the parent, `scaleChanges()` on every `setLocalScale` that changes the
+    /// scale and on every such re-parenting (the inherited scale changes with
+    /// it). While both stay put, no object's ancestor chain or `lossyScale()`
+    /// has changed. Moves and rotations advance neither.
+    static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
+    static std::uint64_t scaleChanges() { return scaleChanges_; }
+
   private:
     void markDirty();
     void updateWorld() const;
@@ -90,6 +99,9 @@ class Transform {
     mutable Quat worldRot_ = kIdentity;
     mutable Vec3 worldScale_{1};
     std::uint64_t version_ = 0;
+
+    static inline std::uint64_t hierarchyChanges_ = 0;
+    static inline std::uint64_t scaleChanges_ = 0;
 };
 
 }  // namespace engine

@@ -73,9 +73,10 @@ ColliderProxy::ColliderProxy(Collider& collider, BulletWorld& world) : collider_
 ColliderProxy::~ColliderProxy() { leaveWorlds(); }
 
 bool ColliderProxy::shapeOutOfDate() const {
-    return !(geometryOf(*collider_) == builtShape_) ||
-           !nearlyEqual(collider_->transform().lossyScale(), builtScale_);
+    return fieldsOutOfDate() || !nearlyEqual(collider_->transform().lossyScale(), builtScale_);
 }
+
+bool ColliderProxy::fieldsOutOfDate() const { return !(geometryOf(*collider_) == builtShape_); }
 
 ColliderProxy::ShapeChange ColliderProxy::updateShape() {
     if (!collider_ || !shapeOutOfDate()) return ShapeChange::None;

@@ -37,6 +37,8 @@ class ColliderProxy {
     ShapeChange updateShape();
     /// True when the fields or the object's scale differ from the built shape.
     bool shapeOutOfDate() const;
+    /// True when the fields differ from the built shape (the scale not looked at).
+    bool fieldsOutOfDate() const;
 
     Role role() const { return role_; }
     /// The body this collider is a solid part of, or that a trigger rides on

@@ -135,17 +135,26 @@ void PhysicsWorld::physicsStep() {
 void PhysicsWorld::sceneUnloading() { contacts_->clear(); }
 
 void PhysicsWorld::detectChanges() {
+    // Most steps only move things: then no chain of ancestors nor inherited scale
+    // can differ from what was built, and walking them for every moved object
+    // would be wasted.
+    const bool reparented = Transform::hierarchyChanges() != seenHierarchyChanges_;
+    const bool rescaled = Transform::scaleChanges() != seenScaleChanges_;
+    seenHierarchyChanges_ = Transform::hierarchyChanges();
+    seenScaleChanges_ = Transform::scaleChanges();
     for (ColliderProxy* p : simulatedColliders_) {
         Collider* c = p->collider();
         const Transform& t = c->transform();
         if (t.worldVersion() == p->syncedVersion) continue;
         const bool moved = p->role() == ColliderProxy::Role::Part && p->body()->partMoved(*p);
-        if (moved || chainHash(t) != p->chainHash || p->shapeOutOfDate()) {
+        if (moved || (reparented && chainHash(t) != p->chainHash) ||
+            (rescaled ? p->shapeOutOfDate() : p->fieldsOutOfDate())) {
             pendingColliders_.push_back(c);
             structureDirty_ = true;
         }
     }
     scratchBodies_.clear();
+    if (!reparented) return;
     for (PhysicsBody* b : simulatedBodies_) {
         const Transform& t = b->rigidbody()->transform();
         if (t.worldVersion() == b->syncedVersion) continue;

@@ -146,6 +146,9 @@ class PhysicsWorld : public Service {
     /// A joint, or a body some joint uses, changed since the joints were last looked at.
     bool jointsDirty_ = false;
     std::int64_t stepCount_ = 0;
+    // Transform's change counters when the last step looked for changes.
+    std::uint64_t seenHierarchyChanges_ = ~0ull;
+    std::uint64_t seenScaleChanges_ = ~0ull;
     double reportHandlerSeconds_ = 0;
 };
 

@@ -69,3 +69,50 @@ TEST_F(TransformTest, RotateWorldComposesOnTheWorldSide) {
     EXPECT_NEAR(e.x, 20, 1e-3f);
     EXPECT_NEAR(e.y, 350.5f, 1e-3f);
 }
+
+struct ChangeCase {
+    const char* name;
+    void (*apply)(Transform& t, Transform& other);
+    bool hierarchy;
+    bool scale;
+};
+
+TEST_F(TransformTest, ChangeCountersAdvanceOnlyOnReparentingAndRescaling) {
+    const ChangeCase cases[] = {
+        {"re-parent", [](Transform& t, Transform& o) { t.setParent(&o); }, true, true},
+        {"re-parent, local kept", [](Transform& t, Transform& o) { t.setParent(&o, false); }, true, true},
+        {"same parent", [](Transform& t, Transform&) { t.setParent(nullptr); }, false, false},
+        {"parent cycle refused", [](Transform& t, Transform& o) { o.setParent(&t), t.setParent(&o); }, true,
+         true},
+        {"rescale",
+         [](Transform& t, Transform&) {
+             t.setLocalScale({2, 1, 1});
+         },
+         false, true},
+        {"same scale",
+         [](Transform& t, Transform&) {
+             t.setLocalScale({1, 1, 1});
+         },
+         false, false},
+        {"move",
+         [](Transform& t, Transform&) {
+             t.setPosition({1, 2, 3}), t.setLocalPosition({0, 1, 0});
+         },
+         false, false},
+        {"rotate",
+         [](Transform& t, Transform&) { t.setRotation(angleAxis(30, kUp)), t.rotateWorld(kRight, 10); },
+         false, false},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform& t = world.createObject("t").transform();
+        Transform& other = world.createObject("other").transform();
+        const std::uint64_t hierarchy = Transform::hierarchyChanges();
+        const std::uint64_t scale = Transform::scaleChanges();
+        c.apply(t, other);
+        // A refused cycle still counts the re-parenting that went before it, once.
+        const std::uint64_t expected = c.hierarchy ? 1 : 0;
+        EXPECT_EQ(Transform::hierarchyChanges() - hierarchy, expected);
+        EXPECT_EQ(Transform::scaleChanges() - scale, c.scale ? 1u : 0u);
+    }
+}
