@@ -1,6 +1,8 @@
 #include "engine/physics/BulletWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "engine/physics/ColliderProxy.h"
 #include "engine/physics/LayerMatrix.h"
@@ -76,6 +78,78 @@ bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBr
     // with a body on either side. Static and kinematic scenery never pair up.
     if ((fa | fb) & ObjectFlags::kDynamic) return true;
     return ((fa | fb) & ObjectFlags::kTrigger) && ((fa | fb) & ObjectFlags::kHasBody);
+}
+
+namespace {
+
+/// Offers `result` the leaves whose bounds, grown by the shape's box, the motion's
+/// line meets: the very test of the broadphase's ray walk, leaf by leaf.
+class SweptLeaves : public btDbvt::ICollide {
+  public:
+    SweptLeaves(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                const btTransform& to, const btVector3& shapeMin, const btVector3& shapeMax,
+                btCollisionWorld::ConvexResultCallback& result)
+        : world_(world),
+          shape_(shape),
+          from_(from),
+          to_(to),
+          shapeMin_(shapeMin),
+          shapeMax_(shapeMax),
+          result_(result) {
+        const btVector3 motion = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse_[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs_[i] = inverse_[i] < 0;
+        }
+        lambdaMax_ = dir.dot(motion);
+    }
+    void Process(const btDbvtNode* leaf) override {
+        if (result_.m_closestHitFraction == 0) return;
+        const btVector3 bounds[2] = {leaf->volume.Mins() - shapeMax_, leaf->volume.Maxs() - shapeMin_};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from_.getOrigin(), inverse_, signs_, bounds, tmin, 0, lambdaMax_)) return;
+        auto* o =
+            static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (!result_.needsCollision(o->getBroadphaseHandle())) return;
+        world_.objectQuerySingle(&shape_, from_, to_, o, o->getCollisionShape(), o->getWorldTransform(),
+                                 result_, 0);  // convexSweepTest's default: no penetration allowed
+    }
+
+  private:
+    btCollisionWorld& world_;
+    const btConvexShape& shape_;
+    const btTransform& from_;
+    const btTransform& to_;
+    btVector3 shapeMin_, shapeMax_;
+    btCollisionWorld::ConvexResultCallback& result_;
+    btVector3 inverse_;
+    unsigned signs_[3] = {};
+    btScalar lambdaMax_ = 0;
+};
+
+}  // namespace
+
+void BulletWorld::convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                              const btTransform& to, btCollisionWorld::ConvexResultCallback& result) {
+    // The shape's box about its origin, grown as the broadphase's ray walk grows every bound.
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+    btTransform turned = btTransform::getIdentity();
+    turned.setRotation(from.getRotation());
+    btVector3 shapeMin, shapeMax;
+    shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1, shapeMin, shapeMax);
+    btVector3 boxMin = from.getOrigin(), boxMax = from.getOrigin();
+    boxMin.setMin(to.getOrigin());
+    boxMax.setMax(to.getOrigin());
+    // A little wider than the line's reach, so rounding keeps every leaf the ray test takes.
+    const btVector3 pad(1e-3f, 1e-3f, 1e-3f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin + shapeMin - pad, boxMax + shapeMax + pad);
+    SweptLeaves leaves(world, shape, from, to, shapeMin, shapeMax, result);
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*world.getBroadphase());
+    for (btDbvt& tree : broadphase.m_sets) {
+        tree.collideTVNoStackAlloc(tree.m_root, box, sweepStack_, leaves);
+    }
 }
 
 }  // namespace engine

@@ -61,6 +61,14 @@ class BulletWorld {
     /// the update now.
     void refreshBoundsBeforeStep(btCollisionObject& o);
 
+    /// Does what `world.convexSweepTest` does for a shape that keeps its rotation
+    /// on the way (`from` and `to` turned alike), with the same objects offered to
+    /// `result`: the broadphase is searched with the swept box, which costs less
+    /// than its ray walk, and each leaf found then passes the same ray test.
+    /// `world` is dynamics() or sweeps().
+    void convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                     const btTransform& to, btCollisionWorld::ConvexResultCallback& result);
+
     static void tag(btCollisionObject& o, ObjectKind kind, void* owner, int flags, unsigned queryLayers);
     static ObjectKind kindOf(const btCollisionObject& o) { return static_cast<ObjectKind>(o.getUserIndex()); }
     static int flagsOf(const btCollisionObject& o) { return o.getUserIndex2(); }
@@ -91,6 +99,7 @@ class BulletWorld {
     std::unique_ptr<btCollisionDispatcher> sweepDispatcher_;
     std::unique_ptr<btDbvtBroadphase> sweepBroadphase_;
     std::unique_ptr<btCollisionWorld> sweeps_;
+    btNodeStack sweepStack_;  // reused by convexSweep, so queries allocate nothing
 };
 
 }  // namespace engine

@@ -69,7 +69,8 @@ void ContinuousMotion::clamp(PhysicsBody& body) const {
         if (!parts[i] || !parts[i]->shape().isConvex()) continue;
         SolidSweep sweep(world_, bt, motion);
         const auto& shape = static_cast<const btConvexShape&>(parts[i]->shape());
-        world_.dynamics().convexSweepTest(&shape, from * body.builtLocal(i), to * body.builtLocal(i), sweep);
+        world_.convexSweep(world_.dynamics(), shape, from * body.builtLocal(i), to * body.builtLocal(i),
+                           sweep);
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }
     if (fraction >= 1) return;
