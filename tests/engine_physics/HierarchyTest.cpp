@@ -146,6 +146,23 @@ TEST_F(PhysicsTest, ReparentedColliderJoinsItsNewBody) {
     EXPECT_NEAR(loose.transform().position().x, 1, 0.05f);  // left behind
 }
 
+TEST_F(PhysicsTest, AncestorRescaledAfterStepsOfPlainMovesResizesTheCollider) {
+    engine::GameObject& holder = object("Holder", Vec3(0, 5, 0));
+    engine::GameObject& crate = wall("Crate", Vec3(0, 5, 0), Vec3(1));
+    crate.transform().setParent(&holder.transform(), true);
+    for (int i = 1; i <= 5; ++i) {
+        holder.transform().setPosition(Vec3(0.1f * i, 5, 0));  // moves only: nothing re-parented or re-scaled
+        steps(1);
+    }
+    EXPECT_FALSE(hits(physics, Vec3(1.4f, 5, -5), engine::kForward, "Crate"));
+    holder.transform().setLocalScale(Vec3(3));
+    steps(1);
+    EXPECT_TRUE(hits(physics, Vec3(1.4f, 5, -5), engine::kForward, "Crate"));
+    holder.transform().setPosition(Vec3(0.6f, 5, 0));
+    steps(1);
+    EXPECT_TRUE(hits(physics, Vec3(1.4f, 5, -5), engine::kForward, "Crate"));  // the new size stays
+}
+
 TEST_F(PhysicsTest, SphereRadiusGrowsAtRunTime) {
     engine::GameObject& blast = object("Blast", Vec3(0));
     auto& sphere = blast.addComponent<engine::SphereCollider>();
