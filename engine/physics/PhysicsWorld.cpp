@@ -374,9 +374,13 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 void PhysicsWorld::forgetBody(Rigidbody& rb) {
     PhysicsBody* b = rb.body_;
     if (!b) return;
-    if (rb.jointed_) jointsDirty_ = true;
-    for (auto& jp : joints_) {
-        if (jp->uses(*b)) jp->teardown();
+    // Only a body some joint has looked for can be in a built joint: the
+    // others (a pool of thousands of arrows unloading) skip the walk.
+    if (rb.jointed_) {
+        jointsDirty_ = true;
+        for (auto& jp : joints_) {
+            if (jp->uses(*b)) jp->teardown();
+        }
     }
     for (ColliderProxy* p : b->parts()) {
         if (Collider* c = p->collider()) pendingColliders_.push_back(c);
