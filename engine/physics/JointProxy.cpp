@@ -62,14 +62,26 @@ void JointProxy::build(PhysicsBody& a, PhysicsBody* b) {
     constraint_->setJointFeedback(&feedback_);
     constraint_->enableFeedback(true);
     applyBreakForce();
-    world_.dynamics().addConstraint(constraint_.get(), true);  // linked bodies do not collide
+    refreshSimulated();
 }
 
 void JointProxy::teardown() {
     if (!constraint_) return;
-    world_.dynamics().removeConstraint(constraint_.get());
+    if (inWorld_) world_.dynamics().removeConstraint(constraint_.get());
+    inWorld_ = false;
     constraint_.reset();
     a_ = b_ = nullptr;
+}
+
+void JointProxy::refreshSimulated() {
+    const bool wanted = constraint_ && (a_->isDynamic() || (b_ && b_->isDynamic()));
+    if (wanted == inWorld_) return;
+    if (wanted) {
+        world_.dynamics().addConstraint(constraint_.get(), true);  // linked bodies do not collide
+    } else {
+        world_.dynamics().removeConstraint(constraint_.get());
+    }
+    inWorld_ = wanted;
 }
 
 void JointProxy::applyBreakForce() {

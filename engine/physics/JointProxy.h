@@ -30,6 +30,12 @@ class JointProxy {
     /// Builds the constraint between `a` and `b` (nullptr: the world).
     void build(PhysicsBody& a, PhysicsBody* b);
     void teardown();
+    /// Puts the built constraint into the simulation when one of its bodies is
+    /// dynamic, and takes it out when none is (call after their kinematic state
+    /// changed). Between kinematic bodies, or a kinematic body and the world, a
+    /// joint moves nothing and never breaks, yet Bullet would look it over once
+    /// for every island in every step: 600 enemy bones' worth per arrow in flight.
+    void refreshSimulated();
     void applyBreakForce();
     /// True when the last step broke the constraint; `force` is the load that did it.
     bool brokeInLastStep(float& force) const;
@@ -47,6 +53,7 @@ class JointProxy {
     btJointFeedback feedback_;
     PhysicsBody* a_ = nullptr;
     PhysicsBody* b_ = nullptr;
+    bool inWorld_ = false;  // the constraint is in Bullet's world
     int frameA_ = 0, frameB_ = 0;
 };
 

@@ -293,7 +293,11 @@ void PhysicsWorld::buildJoints() {
         if (other) other->jointed_ = true;
         PhysicsBody* b = other && other->body_ && other->body_->inWorld() ? other->body_ : nullptr;
         if (b == a) b = nullptr;
-        if (jp->needsBuild || jp->outOfDate(a, b)) jp->build(*a, b);
+        if (jp->needsBuild || jp->outOfDate(a, b)) {
+            jp->build(*a, b);
+        } else {
+            jp->refreshSimulated();
+        }
     }
 }
 

@@ -116,5 +116,28 @@ TEST_F(JointTest, CharacterJointLinksLimbsThatGoLimp) {
     EXPECT_LT(torso.position().y, 1);            // and fallen
 }
 
+TEST_F(JointTest, ALimbFreedFromAStillKinematicBodyHangsFromIt) {
+    // While both are kinematic the joint sits out of the simulation; freeing one
+    // side alone must bring it back.
+    engine::Rigidbody& torso = ball("Torso", Vec3(0, 2, 0));
+    torso.setKinematic(true);
+    engine::Rigidbody& arm = ball("Arm", Vec3(1, 2, 0));
+    arm.setKinematic(true);
+    auto& joint = arm.gameObject().addComponent<engine::HingeJoint>();
+    joint.setAnchor(Vec3(-0.5f, 0, 0));
+    joint.setAxis(Vec3(0, 0, 1));
+    joint.setConnectedBody(&torso);
+    seconds(0.5f);
+    arm.setKinematic(false);
+    const Vec3 pivot(0.5f, 2, 0);
+    float lowest = arm.position().y;
+    for (int i = 0; i < 50; ++i) {
+        seconds(0.02f);
+        lowest = std::min(lowest, arm.position().y);
+        ASSERT_NEAR(glm::length(arm.position() - pivot), 0.5f, 0.05f) << "step " << i;
+    }
+    EXPECT_LT(lowest, 1.6f);  // swung down below the pivot, as a pendulum
+}
+
 }  // namespace
 }  // namespace physics_test
