@@ -22,7 +22,9 @@ void GameObject::setTag(std::string_view tag) {
 }
 
 void GameObject::setLayer(int layer) {
-    if (layer >= 0 && layer < Layers::kCount) layer_ = layer;
+    if (layer < 0 || layer >= Layers::kCount || layer == layer_) return;
+    layer_ = layer;
+    ++layerChanges_;
 }
 
 const std::string& GameObject::layerName() const { return world_.layers().layerName(layer_); }

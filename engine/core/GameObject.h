@@ -40,6 +40,10 @@ class GameObject {
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer);
+    /// A "may have changed" signal shared by every object in the process: it
+    /// advances on every setLayer that changes a layer. While it stays put, no
+    /// object's layer has changed.
+    static std::uint64_t layerChanges() { return layerChanges_; }
     const std::string& layerName() const;
 
     bool activeSelf() const { return activeSelf_; }
@@ -115,6 +119,7 @@ class GameObject {
     std::string tag_ = "Untagged";
     int id_;
     int layer_ = 0;
+    static inline std::uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;

@@ -78,8 +78,12 @@ void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->invers
 void Transform::setRotation(Quat q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-    setPosition(p);
-    setRotation(q);
+    // Both local values first, then one walk of the subtree instead of two:
+    // physics writes back hundreds of poses a step. The parent is untouched, so
+    // the values are the ones setPosition then setRotation would give.
+    localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    markDirty();
 }
 
 void Transform::rotateWorld(Vec3 axis, float degrees) { setRotation(angleAxis(degrees, axis) * rotation()); }

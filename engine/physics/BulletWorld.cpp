@@ -82,33 +82,51 @@ bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBr
 
 namespace {
 
+/// A shape's path for a sweep: its box about its origin (grown as the
+/// broadphase's ray walk grows every bound), the line it moves along, and the
+/// box around the whole path.
+struct SweptPath {
+    SweptPath(const btConvexShape& shape, const btTransform& from, const btTransform& to) {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+        btTransform turned = btTransform::getIdentity();
+        turned.setRotation(from.getRotation());
+        shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1, shapeMin, shapeMax);
+        btVector3 boxMin = from.getOrigin(), boxMax = from.getOrigin();
+        boxMin.setMin(to.getOrigin());
+        boxMax.setMax(to.getOrigin());
+        // A little wider than the line's reach, so rounding keeps every leaf the ray test takes.
+        const btVector3 pad(1e-3f, 1e-3f, 1e-3f);
+        box = btDbvtVolume::FromMM(boxMin + shapeMin - pad, boxMax + shapeMax + pad);
+        const btVector3 motion = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        lambdaMax = dir.dot(motion);
+    }
+    btVector3 shapeMin, shapeMax;
+    btDbvtVolume box;
+    btVector3 inverse;
+    unsigned signs[3] = {};
+    btScalar lambdaMax = 0;
+};
+
 /// Offers `result` the leaves whose bounds, grown by the shape's box, the motion's
 /// line meets: the very test of the broadphase's ray walk, leaf by leaf.
 class SweptLeaves : public btDbvt::ICollide {
   public:
     SweptLeaves(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                const btTransform& to, const btVector3& shapeMin, const btVector3& shapeMax,
-                btCollisionWorld::ConvexResultCallback& result)
-        : world_(world),
-          shape_(shape),
-          from_(from),
-          to_(to),
-          shapeMin_(shapeMin),
-          shapeMax_(shapeMax),
-          result_(result) {
-        const btVector3 motion = to.getOrigin() - from.getOrigin();
-        const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
-        for (int i = 0; i < 3; ++i) {
-            inverse_[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            signs_[i] = inverse_[i] < 0;
-        }
-        lambdaMax_ = dir.dot(motion);
-    }
+                const btTransform& to, const SweptPath& path, btCollisionWorld::ConvexResultCallback& result)
+        : world_(world), shape_(shape), from_(from), to_(to), path_(path), result_(result) {}
     void Process(const btDbvtNode* leaf) override {
         if (result_.m_closestHitFraction == 0) return;
-        const btVector3 bounds[2] = {leaf->volume.Mins() - shapeMax_, leaf->volume.Maxs() - shapeMin_};
+        const btVector3 bounds[2] = {leaf->volume.Mins() - path_.shapeMax,
+                                     leaf->volume.Maxs() - path_.shapeMin};
         btScalar tmin = 1;
-        if (!btRayAabb2(from_.getOrigin(), inverse_, signs_, bounds, tmin, 0, lambdaMax_)) return;
+        if (!btRayAabb2(from_.getOrigin(), path_.inverse, path_.signs, bounds, tmin, 0, path_.lambdaMax))
+            return;
         auto* o =
             static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
         if (!result_.needsCollision(o->getBroadphaseHandle())) return;
@@ -121,34 +139,39 @@ class SweptLeaves : public btDbvt::ICollide {
     const btConvexShape& shape_;
     const btTransform& from_;
     const btTransform& to_;
-    btVector3 shapeMin_, shapeMax_;
+    const SweptPath& path_;
     btCollisionWorld::ConvexResultCallback& result_;
-    btVector3 inverse_;
-    unsigned signs_[3] = {};
-    btScalar lambdaMax_ = 0;
 };
 
 }  // namespace
 
+btDbvtVolume BulletWorld::sweptBox(const btConvexShape& shape, const btTransform& from,
+                                   const btTransform& to) {
+    return SweptPath(shape, from, to).box;
+}
+
 void BulletWorld::convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
                               const btTransform& to, btCollisionWorld::ConvexResultCallback& result) {
-    // The shape's box about its origin, grown as the broadphase's ray walk grows every bound.
-    btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
-    btTransform turned = btTransform::getIdentity();
-    turned.setRotation(from.getRotation());
-    btVector3 shapeMin, shapeMax;
-    shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1, shapeMin, shapeMax);
-    btVector3 boxMin = from.getOrigin(), boxMax = from.getOrigin();
-    boxMin.setMin(to.getOrigin());
-    boxMax.setMax(to.getOrigin());
-    // A little wider than the line's reach, so rounding keeps every leaf the ray test takes.
-    const btVector3 pad(1e-3f, 1e-3f, 1e-3f);
-    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin + shapeMin - pad, boxMax + shapeMax + pad);
-    SweptLeaves leaves(world, shape, from, to, shapeMin, shapeMax, result);
+    const SweptPath path(shape, from, to);
+    SweptLeaves leaves(world, shape, from, to, path, result);
     auto& broadphase = static_cast<btDbvtBroadphase&>(*world.getBroadphase());
     for (btDbvt& tree : broadphase.m_sets) {
-        tree.collideTVNoStackAlloc(tree.m_root, box, sweepStack_, leaves);
+        tree.collideTVNoStackAlloc(tree.m_root, path.box, sweepStack_, leaves);
+    }
+}
+
+void BulletWorld::convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                              const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
+                              const SweepCandidates& among) {
+    const SweptPath path(shape, from, to);
+    if (!among.bounds || !among.bounds->Contain(path.box)) {
+        convexSweep(world, shape, from, to, result);
+        return;
+    }
+    SweptLeaves leaves(world, shape, from, to, path, result);
+    for (size_t i = 0; i < among.count; ++i) {
+        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(among.proxies[i])->leaf;
+        if (Intersect(leaf->volume, path.box)) leaves.Process(leaf);
     }
 }
 

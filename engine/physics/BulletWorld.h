@@ -69,6 +69,22 @@ class BulletWorld {
     void convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
                      const btTransform& to, btCollisionWorld::ConvexResultCallback& result);
 
+    /// Broadphase objects known to include every leaf whose bounds meet any box
+    /// inside `bounds`: the pairs of a mover whose own leaf is `bounds`.
+    struct SweepCandidates {
+        const btDbvtVolume* bounds = nullptr;
+        btBroadphaseProxy* const* proxies = nullptr;
+        size_t count = 0;
+    };
+    /// The same sweep, offering `result` only the candidates (each passing the
+    /// same leaf test) when their bounds hold the swept box; otherwise it
+    /// searches the trees as above. Either way the same objects are offered.
+    void convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                     const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
+                     const SweepCandidates& among);
+    /// The box convexSweep searches for the shape's path: no leaf outside it is offered.
+    static btDbvtVolume sweptBox(const btConvexShape& shape, const btTransform& from, const btTransform& to);
+
     static void tag(btCollisionObject& o, ObjectKind kind, void* owner, int flags, unsigned queryLayers);
     static ObjectKind kindOf(const btCollisionObject& o) { return static_cast<ObjectKind>(o.getUserIndex()); }
     static int flagsOf(const btCollisionObject& o) { return o.getUserIndex2(); }

@@ -1,5 +1,7 @@
 #include "engine/physics/ContinuousMotion.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <algorithm>
 
 #include "engine/core/Time.h"
@@ -48,35 +50,118 @@ class SolidSweep : public btCollisionWorld::ClosestConvexResultCallback {
     float ignoreBelow_;
 };
 
+void merge(btDbvtVolume& into, const btDbvtVolume& box) { Merge(into, box, into); }
+
+btDbvtVolume shapeBox(const btCollisionShape& shape, const btTransform& pose) {
+    btVector3 lo, hi;
+    shape.getAabb(pose, lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+}
+
 }  // namespace
 
-void ContinuousMotion::clamp(PhysicsBody& body) const {
+void ContinuousMotion::plan(PhysicsBody& body) {
     body.withheldVelocity.setZero();
     if (!body.sweepsTriggers()) return;
-    btRigidBody& bt = body.bt();
+    const btRigidBody& bt = body.bt();
     const float dt = Time::kFixedStep;
     // Semi-implicit Euler: this step moves by (v + g dt) dt.
     const btVector3 stepVelocity = bt.getLinearVelocity() + bt.getGravity() * dt;
     const btVector3 motion = stepVelocity * dt;
     const float length = motion.length();
     if (length <= body.sweepThreshold() || length < kAlreadyTouching) return;
+    body.sweepSlot = static_cast<int>(planned_.size());
+    planned_.push_back({&body, stepVelocity, motion});
+    growBounds(planned_.back());
+}
+
+void ContinuousMotion::growBounds(const Planned& p) const {
+    btRigidBody& bt = p.body->bt();
+    btBroadphaseProxy* proxy = bt.getBroadphaseHandle();
+    if (!proxy) return;
     const btTransform& from = bt.getWorldTransform();
     btTransform to = from;
-    to.setOrigin(from.getOrigin() + motion);
+    to.setOrigin(from.getOrigin() + p.motion);
+    // What the step itself will ask for (its pose now and where its velocity
+    // alone would take it, with Bullet's contact margin), so the step finds
+    // the bounds already big enough and leaves them.
+    btTransform predicted = from;
+    predicted.setOrigin(from.getOrigin() + bt.getLinearVelocity() * Time::kFixedStep);
+    const btCollisionShape& shape = *bt.getCollisionShape();
+    btDbvtVolume box = shapeBox(shape, from);
+    merge(box, shapeBox(shape, to));
+    merge(box, shapeBox(shape, predicted));
+    box.Expand(btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold));
+    // And every part's own swept box, so the part sweeps can trust the pairs.
+    const auto& parts = p.body->builtParts();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i] || !parts[i]->shape().isConvex()) continue;
+        const auto& partShape = static_cast<const btConvexShape&>(parts[i]->shape());
+        merge(box,
+              BulletWorld::sweptBox(partShape, from * p.body->builtLocal(i), to * p.body->builtLocal(i)));
+    }
+    btDiscreteDynamicsWorld& dynamics = world_.dynamics();
+    dynamics.getBroadphase()->setAabb(proxy, box.Mins(), box.Maxs(), dynamics.getDispatcher());
+}
+
+void ContinuousMotion::collectCandidates() {
+    // Counting sort of the pairs' other sides by planned body: two passes, no allocation once warm.
+    first_.assign(planned_.size() + 1, 0);
+    const btBroadphasePairArray& pairs =
+        world_.dynamics().getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+    const auto slotOf = [](const btBroadphaseProxy* proxy) {
+        const PhysicsBody* b =
+            BulletWorld::bodyOf(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return b ? b->sweepSlot : -1;
+    };
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (const int s = slotOf(pairs[i].m_pProxy0); s >= 0) ++first_[s + 1];
+        if (const int s = slotOf(pairs[i].m_pProxy1); s >= 0) ++first_[s + 1];
+    }
+    for (size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
+    candidates_.resize(first_.back());
+    filled_.assign(first_.begin(), first_.end() - 1);
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (const int s = slotOf(pairs[i].m_pProxy0); s >= 0) candidates_[filled_[s]++] = pairs[i].m_pProxy1;
+        if (const int s = slotOf(pairs[i].m_pProxy1); s >= 0) candidates_[filled_[s]++] = pairs[i].m_pProxy0;
+    }
+}
+
+void ContinuousMotion::clampPlanned() {
+    if (planned_.empty()) return;
+    collectCandidates();
+    for (const Planned& p : planned_) clamp(p);
+    for (const Planned& p : planned_) p.body->sweepSlot = -1;
+    planned_.clear();
+}
+
+void ContinuousMotion::clamp(const Planned& p) {
+    PhysicsBody& body = *p.body;
+    btRigidBody& bt = body.bt();
+    const size_t slot = static_cast<size_t>(body.sweepSlot);
+    BulletWorld::SweepCandidates among;
+    if (const auto* proxy = static_cast<const btDbvtProxy*>(bt.getBroadphaseHandle()))
+        among.bounds = &proxy->leaf->volume;
+    among.proxies = candidates_.data() + first_[slot];
+    among.count = first_[slot + 1] - first_[slot];
+    const btTransform& from = bt.getWorldTransform();
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + p.motion);
     float fraction = 1;
     const auto& parts = body.builtParts();
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i] || !parts[i]->shape().isConvex()) continue;
-        SolidSweep sweep(world_, bt, motion);
+        SolidSweep sweep(world_, bt, p.motion);
         const auto& shape = static_cast<const btConvexShape&>(parts[i]->shape());
         world_.convexSweep(world_.dynamics(), shape, from * body.builtLocal(i), to * body.builtLocal(i),
-                           sweep);
+                           sweep, among);
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }
     if (fraction >= 1) return;
+    const float length = p.motion.length();
     const float reach = std::min(fraction + kSink / length, 1.0f);
     // Velocity that moves the body by reach × motion this step, gravity included.
-    const btVector3 shortened = stepVelocity * reach - bt.getGravity() * dt;
+    const btVector3 shortened = p.stepVelocity * reach - bt.getGravity() * Time::kFixedStep;
     body.withheldVelocity = bt.getLinearVelocity() - shortened;
     bt.setLinearVelocity(shortened);
 }

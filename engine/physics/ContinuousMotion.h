@@ -7,6 +7,19 @@
 /// the way, the step's velocity is shortened so the body ends just short of the
 /// surface; after the step the withheld velocity is given back, so the next step
 /// meets the surface at full speed and reports the contact as usual.
+///
+/// Call order in each step, once every body's requests are applied: plan() for
+/// each body, then clampPlanned(), then the Bullet step, then restore() for each.
+///
+/// Planning grows the body's broadphase bounds over its whole path, which the
+/// step would do anyway; Bullet then pairs it with everything those bounds
+/// meet, and the sweeps test only those pairs instead of searching the trees
+/// once per body (hundreds of arrows fly close together, and arrows never hit
+/// arrows).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
 
 namespace engine {
 
@@ -17,11 +30,29 @@ class ContinuousMotion {
   public:
     explicit ContinuousMotion(BulletWorld& world) : world_(world) {}
 
-    void clamp(PhysicsBody& body) const;
+    /// Notes the body's motion for this step when it is fast enough to need a sweep.
+    void plan(PhysicsBody& body);
+    /// Sweeps every planned body and shortens the velocities of those that would hit a solid.
+    void clampPlanned();
     void restore(PhysicsBody& body) const;
 
   private:
+    struct Planned {
+        PhysicsBody* body;
+        btVector3 stepVelocity;  // what this step moves by, over the step's length
+        btVector3 motion;
+    };
+    void growBounds(const Planned& p) const;
+    void collectCandidates();
+    void clamp(const Planned& p);
+
     BulletWorld& world_;
+    std::vector<Planned> planned_;
+    // The broadphase pairs of every planned body, grouped by body: those of
+    // planned_[i] are candidates_[first_[i]] up to candidates_[first_[i + 1]].
+    std::vector<btBroadphaseProxy*> candidates_;
+    std::vector<size_t> first_;
+    std::vector<size_t> filled_;
 };
 
 }  // namespace engine

@@ -84,6 +84,8 @@ class PhysicsBody {
     float sweepThreshold() const { return sweepThreshold_; }
     /// Velocity held back so this step ends at the first solid on the path; given back after the step.
     btVector3 withheldVelocity{0, 0, 0};
+    /// Place among this step's planned sweeps (kept by ContinuousMotion); −1 when not planned.
+    int sweepSlot = -1;
 
     /// The layer contacts of the whole body are filtered by: its first collider's.
     int contactLayer() const;

@@ -117,8 +117,9 @@ void PhysicsWorld::physicsStep() {
         if (!b->inWorld()) continue;
         b->applyRequests();
         b->recordPreStep();
-        motion_->clamp(*b);
+        motion_->plan(*b);
     }
+    motion_->clampPlanned();
     bullet_->dynamics().stepSimulation(Time::kFixedStep, 0, Time::kFixedStep);
     ++stepCount_;
     for (PhysicsBody* b : simulatedBodies_) motion_->restore(*b);
@@ -237,10 +238,13 @@ void PhysicsWorld::resolveCollider(Collider& c) {
 }
 
 void PhysicsWorld::syncMovedTransforms() {
+    // Layers rarely change: while no object anywhere changed its layer, no filter can be out of date.
+    const bool relayered = GameObject::layerChanges() != seenLayerChanges_;
+    seenLayerChanges_ = GameObject::layerChanges();
     for (PhysicsBody* b : simulatedBodies_) {
         const Rigidbody* rb = b->rigidbody();
         if (!b->inWorld()) continue;
-        if (b->contactLayer() != b->layer) b->refreshFilter();
+        if (relayered && b->contactLayer() != b->layer) b->refreshFilter();
         const std::uint64_t v = rb->transform().worldVersion();
         if (v == b->syncedVersion) continue;
         b->teleportToTransform();
@@ -250,7 +254,7 @@ void PhysicsWorld::syncMovedTransforms() {
         const Collider* c = p->collider();
         if (p->role() == ColliderProxy::Role::None) continue;
         const bool part = p->role() == ColliderProxy::Role::Part;
-        if (c->gameObject().layer() != p->layer()) {
+        if (relayered && c->gameObject().layer() != p->layer()) {
             p->refreshFilter();
             if (part) p->body()->refreshFilter();  // its query layers follow its parts
         }

@@ -149,6 +149,7 @@ class PhysicsWorld : public Service {
     // Transform's change counters when the last step looked for changes.
     std::uint64_t seenHierarchyChanges_ = ~0ull;
     std::uint64_t seenScaleChanges_ = ~0ull;
+    std::uint64_t seenLayerChanges_ = ~0ull;  // GameObject's, when the last step synced filters
     double reportHandlerSeconds_ = 0;
 };
 
