@@ -154,6 +154,22 @@ TEST_P(FastBodyTest, ArrowNeitherTunnelsAThinWallNorSkipsAThinTrigger) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, FastBodyTest, ::testing::Values(20.0f, 30.0f, 40.0f, 60.0f));
 
+TEST_F(PhysicsTest, AWallPutInTheArrowsPathJustBeforeAStepStopsIt) {
+    // The wall waits far off to the side, then code moves it a few centimetres
+    // ahead of the arrow's tip: the very next step's sweep must see it there.
+    engine::GameObject& w = wall("Wall", Vec3(50, 0, 0), Vec3(2, 2, 0.1f));
+    w.setLayer(layer("Obstacle"));
+    engine::Rigidbody& rb = arrow("Arrow", Vec3(0), Vec3(0, 0, 40));
+    auto& log = rb.gameObject().addComponent<Recorder>();
+    steps(5);
+    const float tip = rb.position().z + 0.4f;
+    w.transform().setPosition(Vec3(0, 0, tip + 0.3f));
+    steps(5);
+    ASSERT_FALSE(log.hits.empty());
+    EXPECT_EQ(log.hits[0].hitObject, "Wall");
+    EXPECT_LT(rb.position().z + 0.4f, tip + 0.3f);  // the tip stays on the near side
+}
+
 TEST_F(PhysicsTest, FastArrowUnderGravityHitsTheGround) {
     ground();
     engine::Rigidbody& rb = arrow("Arrow", Vec3(0, 1, 0), Vec3(0, -5, 35), true);
