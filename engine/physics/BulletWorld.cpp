@@ -80,99 +80,91 @@ bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBr
     return ((fa | fb) & ObjectFlags::kTrigger) && ((fa | fb) & ObjectFlags::kHasBody);
 }
 
-namespace {
-
-/// A shape's path for a sweep: its box about its origin (grown as the
-/// broadphase's ray walk grows every bound), the line it moves along, and the
-/// box around the whole path.
-struct SweptPath {
-    SweptPath(const btConvexShape& shape, const btTransform& from, const btTransform& to) {
-        btVector3 linear, angular;
-        btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
-        btTransform turned = btTransform::getIdentity();
-        turned.setRotation(from.getRotation());
-        shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1, shapeMin, shapeMax);
-        btVector3 boxMin = from.getOrigin(), boxMax = from.getOrigin();
-        boxMin.setMin(to.getOrigin());
-        boxMax.setMax(to.getOrigin());
-        // A little wider than the line's reach, so rounding keeps every leaf the ray test takes.
-        const btVector3 pad(1e-3f, 1e-3f, 1e-3f);
-        box = btDbvtVolume::FromMM(boxMin + shapeMin - pad, boxMax + shapeMax + pad);
-        const btVector3 motion = to.getOrigin() - from.getOrigin();
-        const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
-        for (int i = 0; i < 3; ++i) {
-            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            signs[i] = inverse[i] < 0;
-        }
-        lambdaMax = dir.dot(motion);
+SweptPath::SweptPath(const btConvexShape& shape, const btTransform& from_, const btTransform& to_)
+    : from(from_), to(to_) {
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+    btTransform turned = btTransform::getIdentity();
+    turned.setRotation(from.getRotation());
+    shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1, shapeMin, shapeMax);
+    btVector3 boxMin = from.getOrigin(), boxMax = from.getOrigin();
+    boxMin.setMin(to.getOrigin());
+    boxMax.setMax(to.getOrigin());
+    // A little wider than the line's reach, so rounding keeps every leaf the ray test takes.
+    const btVector3 pad(1e-3f, 1e-3f, 1e-3f);
+    box = btDbvtVolume::FromMM(boxMin + shapeMin - pad, boxMax + shapeMax + pad);
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        signs[i] = inverse[i] < 0;
     }
-    btVector3 shapeMin, shapeMax;
-    btDbvtVolume box;
-    btVector3 inverse;
-    unsigned signs[3] = {};
-    btScalar lambdaMax = 0;
-};
+    lambdaMax = dir.dot(motion);
+}
+
+namespace {
 
 /// Offers `result` the leaves whose bounds, grown by the shape's box, the motion's
 /// line meets: the very test of the broadphase's ray walk, leaf by leaf.
 class SweptLeaves : public btDbvt::ICollide {
   public:
-    SweptLeaves(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                const btTransform& to, const SweptPath& path, btCollisionWorld::ConvexResultCallback& result)
-        : world_(world), shape_(shape), from_(from), to_(to), path_(path), result_(result) {}
+    SweptLeaves(btCollisionWorld& world, const btConvexShape& shape, const SweptPath& path,
+                btCollisionWorld::ConvexResultCallback& result)
+        : world_(world), shape_(shape), path_(path), result_(result) {}
     void Process(const btDbvtNode* leaf) override {
         if (result_.m_closestHitFraction == 0) return;
         const btVector3 bounds[2] = {leaf->volume.Mins() - path_.shapeMax,
                                      leaf->volume.Maxs() - path_.shapeMin};
         btScalar tmin = 1;
-        if (!btRayAabb2(from_.getOrigin(), path_.inverse, path_.signs, bounds, tmin, 0, path_.lambdaMax))
+        if (!btRayAabb2(path_.from.getOrigin(), path_.inverse, path_.signs, bounds, tmin, 0, path_.lambdaMax))
             return;
         auto* o =
             static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
         if (!result_.needsCollision(o->getBroadphaseHandle())) return;
-        world_.objectQuerySingle(&shape_, from_, to_, o, o->getCollisionShape(), o->getWorldTransform(),
-                                 result_, 0);  // convexSweepTest's default: no penetration allowed
+        world_.objectQuerySingle(&shape_, path_.from, path_.to, o, o->getCollisionShape(),
+                                 o->getWorldTransform(), result_,
+                                 0);  // convexSweepTest's default: no penetration allowed
     }
 
   private:
     btCollisionWorld& world_;
     const btConvexShape& shape_;
-    const btTransform& from_;
-    const btTransform& to_;
     const SweptPath& path_;
     btCollisionWorld::ConvexResultCallback& result_;
 };
 
+/// Notes whether any leaf was offered.
+class AnyLeaf : public btDbvt::ICollide {
+  public:
+    void Process(const btDbvtNode*) override { found = true; }
+    bool found = false;
+};
+
 }  // namespace
 
-btDbvtVolume BulletWorld::sweptBox(const btConvexShape& shape, const btTransform& from,
-                                   const btTransform& to) {
-    return SweptPath(shape, from, to).box;
-}
-
-void BulletWorld::convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                              const btTransform& to, btCollisionWorld::ConvexResultCallback& result) {
-    const SweptPath path(shape, from, to);
-    SweptLeaves leaves(world, shape, from, to, path, result);
+void BulletWorld::convexSweep(btCollisionWorld& world, const btConvexShape& shape, const SweptPath& path,
+                              btCollisionWorld::ConvexResultCallback& result, const SweepCandidates& among) {
+    SweptLeaves leaves(world, shape, path, result);
+    if (among.bounds && among.bounds->Contain(path.box)) {
+        for (size_t i = 0; i < among.count; ++i) {
+            const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(among.proxies[i])->leaf;
+            if (Intersect(leaf->volume, path.box)) leaves.Process(leaf);
+        }
+        return;
+    }
     auto& broadphase = static_cast<btDbvtBroadphase&>(*world.getBroadphase());
     for (btDbvt& tree : broadphase.m_sets) {
         tree.collideTVNoStackAlloc(tree.m_root, path.box, sweepStack_, leaves);
     }
 }
 
-void BulletWorld::convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                              const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
-                              const SweepCandidates& among) {
-    const SweptPath path(shape, from, to);
-    if (!among.bounds || !among.bounds->Contain(path.box)) {
-        convexSweep(world, shape, from, to, result);
-        return;
+bool BulletWorld::anyLeafMeets(btCollisionWorld& world, const btDbvtVolume& box) {
+    AnyLeaf any;
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*world.getBroadphase());
+    for (btDbvt& tree : broadphase.m_sets) {
+        if (!any.found) tree.collideTVNoStackAlloc(tree.m_root, box, sweepStack_, any);
     }
-    SweptLeaves leaves(world, shape, from, to, path, result);
-    for (size_t i = 0; i < among.count; ++i) {
-        const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(among.proxies[i])->leaf;
-        if (Intersect(leaf->volume, path.box)) leaves.Process(leaf);
-    }
+    return any.found;
 }
 
 }  // namespace engine

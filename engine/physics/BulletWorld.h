@@ -27,11 +27,33 @@ class PhysicsBody;
 
 enum class ObjectKind { None = 0, Body = 1, Collider = 2 };
 
+/// A convex shape's path for BulletWorld::convexSweep, from `from` to `to`
+/// (turned alike): its box about its origin, grown as the broadphase's ray
+/// walk grows every bound, the line it moves along, and the box around the
+/// whole path, outside which no leaf is offered.
+struct SweptPath {
+    SweptPath(const btConvexShape& shape, const btTransform& from, const btTransform& to);
+    btTransform from, to;
+    btVector3 shapeMin, shapeMax;
+    btDbvtVolume box;
+    btVector3 inverse;  // of the line's direction, per axis
+    unsigned signs[3] = {};
+    btScalar lambdaMax = 0;
+};
+
 /// Filter attributes of a collision object.
 struct ObjectFlags {
     static constexpr int kDynamic = 1;  // a rigid body moved by the simulation
     static constexpr int kTrigger = 2;  // reports overlaps, stops nothing
     static constexpr int kHasBody = 4;  // part of, or attached to, a rigid body (dynamic or kinematic)
+};
+
+/// Broadphase objects known to include every leaf whose bounds meet any box
+/// inside `bounds`: the pairs of a mover whose own leaf is `bounds`.
+struct SweepCandidates {
+    const btDbvtVolume* bounds = nullptr;
+    btBroadphaseProxy* const* proxies = nullptr;
+    size_t count = 0;
 };
 
 class BulletWorld {
@@ -61,29 +83,15 @@ class BulletWorld {
     /// the update now.
     void refreshBoundsBeforeStep(btCollisionObject& o);
 
-    /// Does what `world.convexSweepTest` does for a shape that keeps its rotation
-    /// on the way (`from` and `to` turned alike), with the same objects offered to
-    /// `result`: the broadphase is searched with the swept box, which costs less
-    /// than its ray walk, and each leaf found then passes the same ray test.
-    /// `world` is dynamics() or sweeps().
-    void convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                     const btTransform& to, btCollisionWorld::ConvexResultCallback& result);
-
-    /// Broadphase objects known to include every leaf whose bounds meet any box
-    /// inside `bounds`: the pairs of a mover whose own leaf is `bounds`.
-    struct SweepCandidates {
-        const btDbvtVolume* bounds = nullptr;
-        btBroadphaseProxy* const* proxies = nullptr;
-        size_t count = 0;
-    };
-    /// The same sweep, offering `result` only the candidates (each passing the
-    /// same leaf test) when their bounds hold the swept box; otherwise it
-    /// searches the trees as above. Either way the same objects are offered.
-    void convexSweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
-                     const btTransform& to, btCollisionWorld::ConvexResultCallback& result,
-                     const SweepCandidates& among);
-    /// The box convexSweep searches for the shape's path: no leaf outside it is offered.
-    static btDbvtVolume sweptBox(const btConvexShape& shape, const btTransform& from, const btTransform& to);
+    /// Does what `world.convexSweepTest` does for `shape` along `path`, with the
+    /// same objects offered to `result`. Leaves are found among the candidates
+    /// when their bounds hold the path's box, otherwise by searching the
+    /// broadphase trees with that box (cheaper than their ray walk); each leaf
+    /// found then passes the same ray test. `world` is dynamics() or sweeps().
+    void convexSweep(btCollisionWorld& world, const btConvexShape& shape, const SweptPath& path,
+                     btCollisionWorld::ConvexResultCallback& result, const SweepCandidates& among = {});
+    /// Whether any leaf of `world`'s broadphase meets `box`.
+    bool anyLeafMeets(btCollisionWorld& world, const btDbvtVolume& box);
 
     static void tag(btCollisionObject& o, ObjectKind kind, void* owner, int flags, unsigned queryLayers);
     static ObjectKind kindOf(const btCollisionObject& o) { return static_cast<ObjectKind>(o.getUserIndex()); }

@@ -59,6 +59,21 @@ class TriggerSweep : public btCollisionWorld::ConvexResultCallback {
     const LayerMatrix& matrix_;
 };
 
+/// A box holding the whole body at every pose between its start and end poses,
+/// turned any way: its bounding ball moved along the line between them. Most
+/// fast bodies fly nowhere near a trigger, and this one box test settles it.
+btDbvtVolume pathBounds(const PhysicsBody& body) {
+    btVector3 centre;
+    btScalar radius;
+    body.bt().getCollisionShape()->getBoundingSphere(centre, radius);
+    const btScalar reach = centre.length() + radius + 0.01f;  // a centimetre to spare
+    const btVector3 grow(reach, reach, reach);
+    btVector3 lo = body.prevPose.getOrigin(), hi = lo;
+    lo.setMin(body.bt().getWorldTransform().getOrigin());
+    hi.setMax(body.bt().getWorldTransform().getOrigin());
+    return btDbvtVolume::FromMM(lo - grow, hi + grow);
+}
+
 }  // namespace
 
 ContactTracker::ContactTracker(BulletWorld& world, const LayerMatrix& matrix)
@@ -102,6 +117,7 @@ void ContactTracker::sweepTriggers(PhysicsBody& body) {
     const btTransform& to = body.bt().getWorldTransform();
     if (to.getOrigin() == body.prevPose.getOrigin() && to.getRotation() == body.prevPose.getRotation())
         return;
+    if (!world_.anyLeafMeets(world_.sweeps(), pathBounds(body))) return;
     const auto& parts = body.builtParts();
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i] || !parts[i]->collider()) continue;

@@ -71,8 +71,21 @@ void ContinuousMotion::plan(PhysicsBody& body) {
     const float length = motion.length();
     if (length <= body.sweepThreshold() || length < kAlreadyTouching) return;
     body.sweepSlot = static_cast<int>(planned_.size());
-    planned_.push_back({&body, stepVelocity, motion});
+    planned_.push_back({&body, stepVelocity, motion, paths_.size()});
+    planPaths(planned_.back());
     growBounds(planned_.back());
+}
+
+void ContinuousMotion::planPaths(const Planned& p) {
+    const btTransform& from = p.body->bt().getWorldTransform();
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + p.motion);
+    const auto& parts = p.body->builtParts();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i] || !parts[i]->shape().isConvex()) continue;
+        const auto& shape = static_cast<const btConvexShape&>(parts[i]->shape());
+        paths_.push_back({i, SweptPath(shape, from * p.body->builtLocal(i), to * p.body->builtLocal(i))});
+    }
 }
 
 void ContinuousMotion::growBounds(const Planned& p) const {
@@ -92,14 +105,8 @@ void ContinuousMotion::growBounds(const Planned& p) const {
     merge(box, shapeBox(shape, to));
     merge(box, shapeBox(shape, predicted));
     box.Expand(btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold));
-    // And every part's own swept box, so the part sweeps can trust the pairs.
-    const auto& parts = p.body->builtParts();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (!parts[i] || !parts[i]->shape().isConvex()) continue;
-        const auto& partShape = static_cast<const btConvexShape&>(parts[i]->shape());
-        merge(box,
-              BulletWorld::sweptBox(partShape, from * p.body->builtLocal(i), to * p.body->builtLocal(i)));
-    }
+    // And every part's own path, so the part sweeps can trust the pairs.
+    for (size_t k = p.firstPath; k < paths_.size(); ++k) merge(box, paths_[k].path.box);
     btDiscreteDynamicsWorld& dynamics = world_.dynamics();
     dynamics.getBroadphase()->setAabb(proxy, box.Mins(), box.Maxs(), dynamics.getDispatcher());
 }
@@ -133,28 +140,24 @@ void ContinuousMotion::clampPlanned() {
     for (const Planned& p : planned_) clamp(p);
     for (const Planned& p : planned_) p.body->sweepSlot = -1;
     planned_.clear();
+    paths_.clear();
 }
 
 void ContinuousMotion::clamp(const Planned& p) {
     PhysicsBody& body = *p.body;
     btRigidBody& bt = body.bt();
     const size_t slot = static_cast<size_t>(body.sweepSlot);
-    BulletWorld::SweepCandidates among;
+    SweepCandidates among;
     if (const auto* proxy = static_cast<const btDbvtProxy*>(bt.getBroadphaseHandle()))
         among.bounds = &proxy->leaf->volume;
     among.proxies = candidates_.data() + first_[slot];
     among.count = first_[slot + 1] - first_[slot];
-    const btTransform& from = bt.getWorldTransform();
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + p.motion);
+    const size_t endPath = slot + 1 < planned_.size() ? planned_[slot + 1].firstPath : paths_.size();
     float fraction = 1;
-    const auto& parts = body.builtParts();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (!parts[i] || !parts[i]->shape().isConvex()) continue;
+    for (size_t k = p.firstPath; k < endPath; ++k) {
         SolidSweep sweep(world_, bt, p.motion);
-        const auto& shape = static_cast<const btConvexShape&>(parts[i]->shape());
-        world_.convexSweep(world_.dynamics(), shape, from * body.builtLocal(i), to * body.builtLocal(i),
-                           sweep, among);
+        const auto& shape = static_cast<const btConvexShape&>(body.builtParts()[paths_[k].part]->shape());
+        world_.convexSweep(world_.dynamics(), shape, paths_[k].path, sweep, among);
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }
     if (fraction >= 1) return;

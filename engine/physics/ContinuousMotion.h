@@ -21,9 +21,10 @@
 
 #include <vector>
 
+#include "engine/physics/BulletWorld.h"
+
 namespace engine {
 
-class BulletWorld;
 class PhysicsBody;
 
 class ContinuousMotion {
@@ -41,13 +42,20 @@ class ContinuousMotion {
         PhysicsBody* body;
         btVector3 stepVelocity;  // what this step moves by, over the step's length
         btVector3 motion;
+        size_t firstPath;  // its parts' paths are paths_[firstPath] on, up to the next body's
     };
+    struct PartPath {
+        size_t part;  // index among the body's built parts
+        SweptPath path;
+    };
+    void planPaths(const Planned& p);
     void growBounds(const Planned& p) const;
     void collectCandidates();
     void clamp(const Planned& p);
 
     BulletWorld& world_;
     std::vector<Planned> planned_;
+    std::vector<PartPath> paths_;
     // The broadphase pairs of every planned body, grouped by body: those of
     // planned_[i] are candidates_[first_[i]] up to candidates_[first_[i + 1]].
     std::vector<btBroadphaseProxy*> candidates_;
