@@ -82,11 +82,19 @@ bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBr
 
 SweptPath::SweptPath(const btConvexShape& shape, const btTransform& from_, const btTransform& to_)
     : from(from_), to(to_) {
-    btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
     btTransform turned = btTransform::getIdentity();
-    turned.setRotation(from.getRotation());
-    shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1, shapeMin, shapeMax);
+    turned.setBasis(from.getBasis());
+    if (from.getBasis() == to.getBasis()) {
+        // Not turning at all (a fast body's path keeps its basis exactly): no
+        // turn to allow for. Bullet would estimate one from rounding, and only
+        // widen the box by a hair, far less than the padding of every leaf.
+        shape.getAabb(turned, shapeMin, shapeMax);
+    } else {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+        turned.setRotation(from.getRotation());
+        shape.calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1, shapeMin, shapeMax);
+    }
     btVector3 boxMin = from.getOrigin(), boxMax = from.getOrigin();
     boxMin.setMin(to.getOrigin());
     boxMax.setMax(to.getOrigin());

@@ -60,20 +60,20 @@ btDbvtVolume shapeBox(const btCollisionShape& shape, const btTransform& pose) {
 
 }  // namespace
 
-void ContinuousMotion::plan(PhysicsBody& body) {
+bool ContinuousMotion::plan(PhysicsBody& body) {
     body.withheldVelocity.setZero();
-    if (!body.sweepsTriggers()) return;
+    if (!body.sweepsTriggers()) return false;
     const btRigidBody& bt = body.bt();
     const float dt = Time::kFixedStep;
     // Semi-implicit Euler: this step moves by (v + g dt) dt.
     const btVector3 stepVelocity = bt.getLinearVelocity() + bt.getGravity() * dt;
     const btVector3 motion = stepVelocity * dt;
     const float length = motion.length();
-    if (length <= body.sweepThreshold() || length < kAlreadyTouching) return;
+    if (length <= body.sweepThreshold() || length < kAlreadyTouching) return false;
     body.sweepSlot = static_cast<int>(planned_.size());
     planned_.push_back({&body, stepVelocity, motion, paths_.size()});
     planPaths(planned_.back());
-    growBounds(planned_.back());
+    return growBounds(planned_.back());
 }
 
 void ContinuousMotion::planPaths(const Planned& p) {
@@ -88,10 +88,10 @@ void ContinuousMotion::planPaths(const Planned& p) {
     }
 }
 
-void ContinuousMotion::growBounds(const Planned& p) const {
+bool ContinuousMotion::growBounds(const Planned& p) const {
     btRigidBody& bt = p.body->bt();
     btBroadphaseProxy* proxy = bt.getBroadphaseHandle();
-    if (!proxy) return;
+    if (!proxy) return false;
     const btTransform& from = bt.getWorldTransform();
     btTransform to = from;
     to.setOrigin(from.getOrigin() + p.motion);
@@ -109,6 +109,7 @@ void ContinuousMotion::growBounds(const Planned& p) const {
     for (size_t k = p.firstPath; k < paths_.size(); ++k) merge(box, paths_[k].path.box);
     btDiscreteDynamicsWorld& dynamics = world_.dynamics();
     dynamics.getBroadphase()->setAabb(proxy, box.Mins(), box.Maxs(), dynamics.getDispatcher());
+    return true;
 }
 
 void ContinuousMotion::collectCandidates() {

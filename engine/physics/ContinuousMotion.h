@@ -31,8 +31,10 @@ class ContinuousMotion {
   public:
     explicit ContinuousMotion(BulletWorld& world) : world_(world) {}
 
-    /// Notes the body's motion for this step when it is fast enough to need a sweep.
-    void plan(PhysicsBody& body);
+    /// Notes the body's motion for this step when it is fast enough to need a
+    /// sweep, and then grows its broadphase bounds over the path; returns
+    /// whether it did.
+    bool plan(PhysicsBody& body);
     /// Sweeps every planned body and shortens the velocities of those that would hit a solid.
     void clampPlanned();
     void restore(PhysicsBody& body) const;
@@ -49,7 +51,7 @@ class ContinuousMotion {
         SweptPath path;
     };
     void planPaths(const Planned& p);
-    void growBounds(const Planned& p) const;
+    bool growBounds(const Planned& p) const;
     void collectCandidates();
     void clamp(const Planned& p);
 

@@ -274,12 +274,13 @@ void PhysicsBody::teleportToTransform() {
     if (isDynamic()) body_->activate(true);
 }
 
-void PhysicsBody::applyRequests() {
+bool PhysicsBody::applyRequests() {
     Rigidbody& rb = *rb_;
-    if (!rb.requestsPending_) return;
+    if (!rb.requestsPending_) return false;
     rb.requestsPending_ = false;
     const bool dynamic = isDynamic();
     bool wake = rb.wakeRequested_;
+    bool moved = false;
     if (rb.velocitySet_) {
         if (dynamic) body_->setLinearVelocity(toBt(rb.velocity_));
         wake = true;
@@ -297,7 +298,7 @@ void PhysicsBody::applyRequests() {
         // A kinematic body keeps its old interpolation pose, so the step gives it
         // the velocity that carries it to the target; a dynamic one is placed.
         if (dynamic) body_->setInterpolationWorldTransform(target);
-        if (inWorld_) world_.refreshBoundsBeforeStep(*body_);
+        moved = true;
         wake = true;
     }
     if (dynamic && rb.pendingForce_ != Vec3(0)) {
@@ -313,6 +314,11 @@ void PhysicsBody::applyRequests() {
     rb.velocitySet_ = rb.angularVelocitySet_ = rb.wakeRequested_ = false;
     rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
     rb.pendingForce_ = rb.pendingVelocityChange_ = Vec3(0);
+    return moved;
+}
+
+void PhysicsBody::refreshBounds() {
+    if (inWorld_) world_.refreshBoundsBeforeStep(*body_);
 }
 
 void PhysicsBody::recordPreStep() {

@@ -71,7 +71,12 @@ class PhysicsBody {
     btTransform poseFromTransform() const;
     /// Jumps to the transform (code moved the object); a kinematic body gets no velocity from it.
     void teleportToTransform();
-    void applyRequests();
+    /// Applies the queued velocity sets, moves and forces; returns whether it
+    /// moved the body, whose broadphase bounds then need refreshBounds() before
+    /// anything is swept or queried against it.
+    bool applyRequests();
+    /// Brings the broadphase bounds up to the pose (see BulletWorld::refreshBoundsBeforeStep).
+    void refreshBounds();
     void recordPreStep();
     /// Writes the simulated pose to the transform when it changed; returns whether it wrote.
     bool writeBack();

@@ -115,9 +115,10 @@ void PhysicsWorld::physicsStep() {
     syncMovedTransforms();
     for (PhysicsBody* b : simulatedBodies_) {
         if (!b->inWorld()) continue;
-        b->applyRequests();
+        const bool moved = b->applyRequests();
         b->recordPreStep();
-        motion_->plan(*b);
+        // A planned body's bounds are grown over its whole path, which starts where it was moved to.
+        if (!motion_->plan(*b) && moved) b->refreshBounds();
     }
     motion_->clampPlanned();
     bullet_->dynamics().stepSimulation(Time::kFixedStep, 0, Time::kFixedStep);
