@@ -123,7 +123,6 @@ void PhysicsWorld::physicsStep() {
     motion_->clampPlanned();
     bullet_->dynamics().stepSimulation(Time::kFixedStep, 0, Time::kFixedStep);
     ++stepCount_;
-    for (PhysicsBody* b : simulatedBodies_) motion_->restore(*b);
     writeBack();
     contacts_->collect(simulatedBodies_);
     contacts_->diff();
@@ -267,9 +266,12 @@ void PhysicsWorld::syncMovedTransforms() {
 }
 
 void PhysicsWorld::writeBack() {
-    // Parents first, so a child's world pose is written against its parent's final one.
-    for (PhysicsBody* b : simulatedBodies_) b->writeBack();
+    // One pass, parents first: a child's world pose is written against its
+    // parent's final one, and once a body is written nothing later in the list
+    // is above it or its parts, so its versions are final and can be marked.
     for (PhysicsBody* b : simulatedBodies_) {
+        motion_->restore(*b);
+        b->writeBack();
         // A body whose transform kept its version since the sync was not written, nor
         // was anything above it, so its parts are still synced too.
         if (b->rigidbody()->transform().worldVersion() != b->syncedVersion) b->markSynced();
