@@ -112,9 +112,12 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
 void PhysicsWorld::physicsStep() {
     detectChanges();
     flush();
-    syncMovedTransforms();
+    const bool relayered = GameObject::layerChanges() != seenLayerChanges_;
+    seenLayerChanges_ = GameObject::layerChanges();
+    syncMovedColliders(relayered);
     for (PhysicsBody* b : simulatedBodies_) {
         if (!b->inWorld()) continue;
+        syncMovedBody(*b, relayered);
         const bool moved = b->applyRequests();
         b->recordPreStep();
         // A planned body's bounds are grown over its whole path, which starts where it was moved to.
@@ -237,19 +240,15 @@ void PhysicsWorld::resolveCollider(Collider& c) {
     p.syncedVersion = c.transform().worldVersion();
 }
 
-void PhysicsWorld::syncMovedTransforms() {
-    // Layers rarely change: while no object anywhere changed its layer, no filter can be out of date.
-    const bool relayered = GameObject::layerChanges() != seenLayerChanges_;
-    seenLayerChanges_ = GameObject::layerChanges();
-    for (PhysicsBody* b : simulatedBodies_) {
-        const Rigidbody* rb = b->rigidbody();
-        if (!b->inWorld()) continue;
-        if (relayered && b->contactLayer() != b->layer) b->refreshFilter();
-        const std::uint64_t v = rb->transform().worldVersion();
-        if (v == b->syncedVersion) continue;
-        b->teleportToTransform();
-        b->syncedVersion = v;
-    }
+void PhysicsWorld::syncMovedBody(PhysicsBody& b, bool relayered) {
+    if (relayered && b.contactLayer() != b.layer) b.refreshFilter();
+    const std::uint64_t v = b.rigidbody()->transform().worldVersion();
+    if (v == b.syncedVersion) return;
+    b.teleportToTransform();
+    b.syncedVersion = v;
+}
+
+void PhysicsWorld::syncMovedColliders(bool relayered) {
     for (ColliderProxy* p : simulatedColliders_) {
         const Collider* c = p->collider();
         if (p->role() == ColliderProxy::Role::None) continue;

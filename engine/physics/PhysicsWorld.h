@@ -113,7 +113,11 @@ class PhysicsWorld : public Service {
     void detectChanges();
     void flush();
     void resolveCollider(Collider& c);
-    void syncMovedTransforms();
+    /// Reads what code did to a body's transform and layer since the last step
+    /// (`relayered`: some object changed its layer; otherwise no filter can be out of date).
+    void syncMovedBody(PhysicsBody& b, bool relayered);
+    /// The same for the colliders standing alone or riding a body (parts move with theirs).
+    void syncMovedColliders(bool relayered);
     void writeBack();
     void buildJoints();
     void collectJointBreaks();
