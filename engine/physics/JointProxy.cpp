@@ -93,7 +93,8 @@ void JointProxy::applyBreakForce() {
 }
 
 bool JointProxy::brokeInLastStep(float& force) const {
-    if (!constraint_ || constraint_->isEnabled()) return false;
+    // Out of the simulation (both bodies kinematic) it takes no load, so it cannot break.
+    if (!inWorld_ || constraint_->isEnabled()) return false;
     const float load = feedback_.m_appliedForceBodyA.length();
     force = std::max(load, joint_ ? std::min(joint_->breakForce(), 1e30f) : 0.0f);
     return true;
