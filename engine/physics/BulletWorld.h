@@ -76,11 +76,11 @@ class BulletWorld {
     int groupOf(int layer) const;
     int maskOf(int layer) const;
 
-    /// Brings a kinematic or static object's broadphase bounds up to its pose
-    /// for queries made before the next step. Bounds still inside the padded box
-    /// the broadphase keeps are left for the step, which refreshes every object's
-    /// bounds anyway and so ends in the same state: only a box that was left needs
-    /// the update now.
+    /// Brings an object's broadphase bounds up to its pose for the sweeps and
+    /// queries made before the next step. A kinematic or static object's bounds
+    /// still inside the padded box the broadphase keeps are left for the step,
+    /// which refreshes every object's bounds anyway and so ends in the same
+    /// state: only a box that was left needs the update now.
     void refreshBoundsBeforeStep(btCollisionObject& o);
 
     /// Does what `world.convexSweepTest` does for `shape` along `path`, with the
@@ -89,7 +89,7 @@ class BulletWorld {
     /// broadphase trees with that box (cheaper than their ray walk); each leaf
     /// found then passes the same ray test. `world` is dynamics() or sweeps().
     void convexSweep(btCollisionWorld& world, const btConvexShape& shape, const SweptPath& path,
-                     btCollisionWorld::ConvexResultCallback& result, const SweepCandidates& among = {});
+                     btCollisionWorld::ConvexResultCallback& result, const SweepCandidates& among);
     /// Whether any leaf of `world`'s broadphase meets `box`.
     bool anyLeafMeets(btCollisionWorld& world, const btDbvtVolume& box);
 

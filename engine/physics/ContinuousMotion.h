@@ -8,8 +8,9 @@
 /// surface; after the step the withheld velocity is given back, so the next step
 /// meets the surface at full speed and reports the contact as usual.
 ///
-/// Call order in each step, once every body's requests are applied: plan() for
-/// each body, then clampPlanned(), then the Bullet step, then restore() for each.
+/// Call order in each step: plan() for each body once its requests are
+/// applied, clampPlanned() once every body is planned, then the Bullet step,
+/// then restore() for each body.
 ///
 /// Planning grows the body's broadphase bounds over its whole path, which the
 /// step would do anyway; Bullet then pairs it with everything those bounds
