@@ -34,6 +34,10 @@ namespace engine {
 
 class Component;
 
+/// The names of an enumeration's values, declared once beside the enumeration
+/// and passed to every `enumField` of that type.
+using EnumNames = std::vector<std::pair<std::string, int>>;
+
 /// The argument of a bound call: none, or one value.
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 
@@ -109,8 +113,8 @@ class TypeBuilder {
 
     /// An enumeration field, written in data by value name (or its number).
     template <class E, class C>
-    TypeBuilder& enumField(std::string name, E C::*member, std::vector<std::pair<std::string, int>> names) {
-        auto table = std::make_shared<const std::vector<std::pair<std::string, int>>>(std::move(names));
+    TypeBuilder& enumField(std::string name, E C::*member, EnumNames names) {
+        auto table = std::make_shared<const EnumNames>(std::move(names));
         replace(FieldInfo{std::move(name),
                           [member, table](Component& c, const Json& j, LoadContext& ctx) {
                               int v = 0;
@@ -231,6 +235,10 @@ class TypeRegistry {
 };
 
 }  // namespace engine
+
+/// A field named after its member, so the name is written once:
+/// `QUIVER_FIELD(t, GameManager, bgmClip)` is `t.field("bgmClip", &GameManager::bgmClip)`.
+#define QUIVER_FIELD(builder, Type, member) (builder).field(#member, &Type::member)
 
 #define QUIVER_REGISTER_COMPONENT(Type) \
     [[maybe_unused]] static const bool kQuiverRegistered_##Type = ::engine::TypeRegistry::add<Type>(#Type);
