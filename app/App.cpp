@@ -73,9 +73,7 @@ int runApp(const AppOptions& options) {
         if (std::string e = replay.load(options.replayFile); !e.empty()) return fail(e);
     }
     Trace trace;
-    if (!options.traceFile.empty()) {
-        if (std::string e = trace.open(options.traceFile, options.traceFields); !e.empty()) return fail(e);
-    }
+    if (std::string e = trace.select(options.traceFields); !e.empty()) return fail(e);
 
     const bool wantImage = !options.headless || !options.screenshot.empty();
     const bool offscreen = options.headless || !options.screenshot.empty();
@@ -99,6 +97,9 @@ int runApp(const AppOptions& options) {
     size_t printed = 0;
     const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
     if (std::string e = engine.world().loadSceneNow(scene); !e.empty()) return fail(e);
+    if (!options.traceFile.empty()) {
+        if (std::string e = trace.open(options.traceFile); !e.empty()) return fail(e);
+    }
 
     // Headless and offscreen runs step a fixed frame time, so they are deterministic.
     const bool realTime = window && !offscreen;
@@ -111,12 +112,13 @@ int runApp(const AppOptions& options) {
         replay.feed(frame, engine.input());
         if (bot) bot->beforeFrame();
         engine.frame(realTime ? clock.tick(engine.time().targetFrameRate()) : options.frameDt);
-        trace.write(frame, engine);
+        if (std::string e = trace.write(frame, engine); !e.empty()) return fail(e);
         if (window) window->present();
         if (bot) reportAutoplay(*bot, printed, options.screenshot, engine);
         if (engine.quitRequested() || (bot && bot->finished())) break;
     }
 
+    if (std::string e = trace.close(); !e.empty()) return fail(e);
     if (!options.screenshot.empty()) {
         if (std::string e = saveScreenshot(engine, options.screenshot); !e.empty()) return fail(e);
     }

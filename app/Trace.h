@@ -4,6 +4,15 @@
 ///         {"type": "GameManager", "name": "...", "id": N, "active": true, "IsReady": true, ...}, ...]}
 /// Every live object carrying a named type (or a type derived from it) is listed
 /// once per named type, in creation order.
+///
+/// Besides its registered fields, every type offers four values of its object:
+/// `position` (world, [x, y, z]), `eulerAngles` (world, degrees, pitch X, yaw Y,
+/// roll Z, each in [0, 360)), `localScale` ([x, y, z]) and `layer` (the layer's
+/// name). A registered field of the same name takes precedence.
+///
+/// Call order: `select` (checks the names, before anything is shown), `open`
+/// (once the first scene has loaded, so a run that fails to start leaves an
+/// earlier trace file alone), `write` after each frame, `close` at the end.
 
 #include <cstdio>
 #include <string>
@@ -11,6 +20,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 class TypeInfo;
 struct FieldInfo;
 }  // namespace engine
@@ -19,19 +29,36 @@ namespace app {
 
 class Trace {
   public:
+    Trace() = default;
     ~Trace();
-    /// Checks "Type.field" names against the registry and opens the file; "" on success.
-    std::string open(const std::string& file, const std::vector<std::string>& fields);
-    /// Writes the line for the frame that just ran.
-    void write(long frame, engine::Engine& engine);
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    /// Checks "Type.field" names against the registry; "" on success.
+    [[nodiscard]] std::string select(const std::vector<std::string>& fields);
+    /// Creates (or truncates) the trace file; "" on success.
+    [[nodiscard]] std::string open(const std::string& file);
+    /// Writes the line for the frame that just ran; "" while every write so far succeeded.
+    [[nodiscard]] std::string write(long frame, engine::Engine& engine);
+    /// Flushes and closes the file; "" when everything written reached it.
+    [[nodiscard]] std::string close();
 
   private:
+    /// A value of the component's object rather than of the component.
+    enum class ObjectValue { None, Position, EulerAngles, LocalScale, Layer };
+    struct Column {
+        std::string name;
+        const engine::FieldInfo* field = nullptr;  // set when ObjectValue::None
+        ObjectValue objectValue = ObjectValue::None;
+    };
     struct Wanted {
         const engine::TypeInfo* type;
-        std::vector<const engine::FieldInfo*> fields;  // looked up on each object's own type
-        std::vector<std::string> names;
+        std::vector<Column> columns;
     };
+    static ObjectValue objectValueNamed(const std::string& name);
+
     std::vector<Wanted> wanted_;
+    std::string file_;
     std::FILE* out_ = nullptr;
 };
 
