@@ -9,6 +9,7 @@
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/FrameClock.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 
@@ -65,6 +66,8 @@ void reportAutoplay(Autoplay& bot, size_t& printed, const std::string& shot, eng
 }  // namespace
 
 int runApp(const AppOptions& options) {
+    // Before the window's video system starts, which would otherwise take SIGINT and SIGTERM for itself.
+    engine::StopSignals::install();
     engine::Engine engine(configFor(options));
 
     // Bad files or fields fail before a window flashes up.
@@ -104,7 +107,9 @@ int runApp(const AppOptions& options) {
     // Headless and offscreen runs step a fixed frame time, so they are deterministic.
     const bool realTime = window && !offscreen;
     engine::FrameClock clock;
-    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    // A stop signal ends the run between frames, as its last frame would.
+    for (long frame = 0; (options.frames < 0 || frame < options.frames) && !engine::StopSignals::received();
+         ++frame) {
         if (realTime) {
             window->pollEvents(engine.input());
             if (window->quitRequested() || window->takeEscape()) break;
@@ -122,6 +127,7 @@ int runApp(const AppOptions& options) {
     if (!options.screenshot.empty()) {
         if (std::string e = saveScreenshot(engine, options.screenshot); !e.empty()) return fail(e);
     }
+    if (const int signal = engine::StopSignals::received()) return engine::StopSignals::exitStatus(signal);
     if (bot && bot->stuck()) return fail("autoplay: a stage could not be finished");
     return 0;
 }

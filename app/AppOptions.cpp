@@ -21,6 +21,11 @@ bool parseScreen(const std::string& s, int& w, int& h) {
            w <= 16384 && h <= 16384;
 }
 
+/// Frame times a run can sensibly step: shorter ones make a level take millions of frames, longer
+/// ones exceed the engine's own cap on one frame's time.
+constexpr float kMinFrameDt = 1.0f / 1000;
+constexpr float kMaxFrameDt = 1.0f / 3;
+
 std::vector<std::string> splitFields(const std::string& s) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -62,6 +67,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             o.autoplay = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
+            if (o.scene.empty()) return error = "--scene needs a scene name", std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.frames) || o.frames < 0)
@@ -72,8 +78,8 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
                 return error = "--levels needs a whole number >= 1", std::nullopt;
         } else if (a == "--frame-dt") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.frameDt) || !std::isfinite(o.frameDt) || o.frameDt <= 0 || o.frameDt > 1) {
-                return error = "--frame-dt needs seconds in (0, 1]", std::nullopt;
+            if (!parseNumber(v, o.frameDt) || !(o.frameDt >= kMinFrameDt && o.frameDt <= kMaxFrameDt)) {
+                return error = "--frame-dt needs seconds from 0.001 to 0.333", std::nullopt;
             }
         } else if (a == "--screen") {
             if (!value(v)) return std::nullopt;
@@ -81,6 +87,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
                 return error = "--screen needs WxH, e.g. 720x1280", std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
+            if (o.dataDir.empty()) return error = "--data-dir needs a folder", std::nullopt;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.seed)) return error = "--seed needs a whole number >= 0", std::nullopt;
