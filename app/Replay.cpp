@@ -33,7 +33,7 @@ std::string Replay::parse(const std::string& text, const std::string& name) {
             return at + "/frame: expected a whole number >= 0";
         }
         if (!e.contains("type") || !e["type"].is_string())
-            return at + "/type: expected \"down\", \"move\" or \"up\"";
+            return at + "/type: expected \"down\", \"move\", \"up\" or \"cancel\"";
         const std::string type = e["type"].get<std::string>();
         engine::Input::EventType t;
         if (type == "down")
@@ -42,8 +42,10 @@ std::string Replay::parse(const std::string& text, const std::string& name) {
             t = engine::Input::EventType::Move;
         else if (type == "up")
             t = engine::Input::EventType::Up;
+        else if (type == "cancel")
+            t = engine::Input::EventType::Cancel;
         else
-            return at + "/type: expected \"down\", \"move\" or \"up\"";
+            return at + "/type: expected \"down\", \"move\", \"up\" or \"cancel\"";
         for (const char* axis : {"x", "y"}) {
             if (!e.contains(axis) || !e[axis].is_number() || !std::isfinite(e[axis].get<double>())) {
                 return at + "/" + axis + ": expected a number of pixels";

@@ -1,7 +1,8 @@
 #pragma once
 /// Pointer input from a file, for tests and outside drivers:
 ///     {"events": [{"frame": 20, "type": "down", "x": 360, "y": 640}, ...]}
-/// Types are "down", "move" and "up"; positions are game pixels, origin lower
+/// Types are "down", "move", "up" and "cancel" (the press ends without a
+/// release, as when the window loses focus); positions are game pixels, origin lower
 /// left. Between a down and its up the pointer stays where the last event put it.
 
 #include <string>

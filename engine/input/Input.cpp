@@ -4,32 +4,41 @@ namespace engine {
 
 void Input::beginFrame() {
     previous_ = position_;
-    pressed_ = released_ = false;
+    pressed_ = released_ = canceled_ = false;
+    phases_.clear();
+    const bool wasDown = down_;
     for (const Event& e : queued_) {
         position_ = e.position;
         if (e.type == EventType::Down && !down_) {
             down_ = true;
             pressed_ = true;
+            add(TouchPhase::Began, position_);
+        } else if (e.type == EventType::Move && down_) {
+            add(TouchPhase::Moved, position_);
         } else if (e.type == EventType::Up && down_) {
             down_ = false;
             released_ = true;
+            add(TouchPhase::Ended, position_);
+        } else if (e.type == EventType::Cancel && down_) {
+            down_ = false;
+            canceled_ = true;
+            add(TouchPhase::Canceled, position_);
         }
     }
     queued_.clear();
     held_ = down_;
-    if (pressed_ && released_) held_ = false;
+    if (phases_.empty() && wasDown && down_) {
+        add(position_ != previous_ ? TouchPhase::Moved : TouchPhase::Stationary, position_);
+    }
 }
 
-Touch Input::touch(int) const {
-    Touch t;
-    t.position = position_;
-    if (pressed_)
-        t.phase = TouchPhase::Began;
-    else if (released_)
-        t.phase = TouchPhase::Ended;
-    else
-        t.phase = position_ != previous_ ? TouchPhase::Moved : TouchPhase::Stationary;
-    return t;
+void Input::add(TouchPhase phase, Vec2 position) {
+    // Moves between two phase changes are one step at their last position.
+    if (phase == TouchPhase::Moved && !phases_.empty() && phases_.back().phase == TouchPhase::Moved) {
+        phases_.back().position = position;
+        return;
+    }
+    phases_.push_back({position, phase});
 }
 
 }  // namespace engine

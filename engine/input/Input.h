@@ -5,7 +5,10 @@
 ///
 /// Events pushed between frames are applied at the next `beginFrame`. A press
 /// and its release in the same frame report both `pointerPressed()` and
-/// `pointerReleased()`, with `pointerHeld()` false.
+/// `pointerReleased()`, with `pointerHeld()` false. A cancel (the window lost
+/// focus, or the pointer left it while held) lets the pointer go without a
+/// release: `pointerCanceled()` is true and `pointerReleased()` false, so a
+/// cancelled press shoots or clicks nothing.
 
 #include <vector>
 
@@ -22,7 +25,7 @@ struct Touch {
 
 class Input {
   public:
-    enum class EventType { Down, Move, Up };
+    enum class EventType { Down, Move, Up, Cancel };
     struct Event {
         EventType type;
         Vec2 position;
@@ -35,18 +38,27 @@ class Input {
     bool pointerPressed() const { return pressed_; }
     bool pointerHeld() const { return held_; }
     bool pointerReleased() const { return released_; }
+    bool pointerCanceled() const { return canceled_; }
     Vec2 pointerPosition() const { return position_; }
     /// Movement since the previous frame, in pixels.
     Vec2 pointerDelta() const { return position_ - previous_; }
 
-    int touchCount() const { return (held_ || pressed_ || released_) ? 1 : 0; }
-    /// The first touch (valid when touchCount() > 0).
-    Touch touch(int index) const;
+    /// The first touch's phases in this frame, in the order they happened, so
+    /// that a reader sees every begin and every end even when several fall in
+    /// one frame: a tap inside one frame gives Began then Ended; moves while
+    /// down give one Moved at the last position (after a Began when the touch
+    /// began this frame); a touch held without events gives one Moved or
+    /// Stationary. Empty when no touch was down at any moment of the frame.
+    /// The list is rebuilt by each `beginFrame` (its storage is kept).
+    const std::vector<Touch>& touchPhases() const { return phases_; }
 
   private:
+    void add(TouchPhase phase, Vec2 position);
+
     std::vector<Event> queued_;
+    std::vector<Touch> phases_;
     bool down_ = false;  // state after the last event
-    bool pressed_ = false, held_ = false, released_ = false;
+    bool pressed_ = false, held_ = false, released_ = false, canceled_ = false;
     Vec2 position_{0}, previous_{0};
 };
 

@@ -119,6 +119,10 @@ void Window::pollEvents(Input& input) {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     SDL_GetWindowSize(impl_->window, &winW, &winH);
+                // A press whose release this window will never see is cancelled, not
+                // released (Input ignores the cancel when nothing is held).
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE)
+                    input.push(Input::EventType::Cancel, input.pointerPosition());
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
