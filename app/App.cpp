@@ -8,6 +8,7 @@
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/AssetsDir.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
@@ -32,7 +33,7 @@ engine::EngineConfig configFor(const AppOptions& options) {
     config.seed = options.seed;
     config.screenWidth = options.screenW;
     config.screenHeight = options.screenH;
-    if (!options.assetsDir.empty()) config.assetsDir = options.assetsDir;
+    config.assetsDir = engine::resolveAssetsDir(options.assetsDir).string();
     return config;
 }
 

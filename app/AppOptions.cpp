@@ -42,7 +42,8 @@ std::vector<std::string> splitFields(const std::string& s) {
 
 std::string usage() {
     return "usage: quiver [--scene NAME] [--headless] [--frames N] [--frame-dt S] [--screen WxH]\n"
-           "              [--data-dir DIR] [--seed N] [--replay FILE] [--trace FILE --trace-fields T.f,...]\n"
+           "              [--data-dir DIR] [--assets-dir DIR] [--seed N] [--replay FILE] [--trace FILE "
+           "--trace-fields T.f,...]\n"
            "              [--screenshot FILE.png] [--autoplay [--levels N]]\n";
 }
 
@@ -88,6 +89,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
             if (o.dataDir.empty()) return error = "--data-dir needs a folder", std::nullopt;
+        } else if (a == "--assets-dir") {
+            if (!value(o.assetsDir)) return std::nullopt;
+            if (o.assetsDir.empty()) return error = "--assets-dir needs a folder", std::nullopt;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.seed)) return error = "--seed needs a whole number >= 0", std::nullopt;

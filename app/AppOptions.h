@@ -23,7 +23,7 @@ struct AppOptions {
     bool autoplay = false;                 ///< --autoplay
     long levels = -1;                      ///< --levels N (with --autoplay)
     bool help = false;
-    std::string assetsDir;  ///< not a flag: tests point it at fixture data (empty = built-in)
+    std::string assetsDir;  ///< --assets-dir DIR; empty = found beside the program (AssetsDir.h)
 };
 
 /// Parses the flags; on error returns nullopt and sets `error` to one line.

@@ -11,6 +11,11 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format clang-14 libclang-rt-14-dev sox
 )
+# The browser build and its test (make web, make test-web): emscripten, the
+# tools to fetch Debian's source packages, and a browser to drive.
+if [ "${1:-}" = "--web" ]; then
+  packages=(emscripten dpkg-dev chromium nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // loopback rendering, an OpenAL Soft extension the browser's OpenAL lacks
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 LPALCLOOPBACKOPENDEVICESOFT loopbackOpenDevice = nullptr;
 LPALCISRENDERFORMATSUPPORTEDSOFT isRenderFormatSupported = nullptr;
 LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
@@ -28,6 +31,7 @@ bool loadLoopbackFunctions() {
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     return loopbackOpenDevice && isRenderFormatSupported && renderSamples;
 }
+#endif
 
 ALCcontext* makeContext(ALCdevice* device, const ALCint* attributes, std::string& error) {
     ALCcontext* context = alcCreateContext(device, attributes);
@@ -55,7 +59,12 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openDevice(std::string& 
     return std::unique_ptr<OpenAlAudioBackend>(new OpenAlAudioBackend(device, context, false));
 }
 
-std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openLoopback(int sampleRate, std::string& error) {
+std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openLoopback([[maybe_unused]] int sampleRate,
+                                                                     std::string& error) {
+#ifdef __EMSCRIPTEN__
+    error = "OpenAL loopback rendering is not available in the browser";
+    return nullptr;
+#else
     if (!loadLoopbackFunctions()) {
         error = "OpenAL loopback rendering (ALC_SOFT_loopback) is not available";
         return nullptr;
@@ -80,6 +89,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openLoopback(int sampleR
     ALCcontext* context = makeContext(device, attributes, error);
     if (!context) return nullptr;
     return std::unique_ptr<OpenAlAudioBackend>(new OpenAlAudioBackend(device, context, true));
+#endif
 }
 
 OpenAlAudioBackend::OpenAlAudioBackend(ALCdevice* device, ALCcontext* context, bool loopback)
@@ -98,9 +108,13 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
     alcCloseDevice(device_);
 }
 
-void OpenAlAudioBackend::render(std::span<float> out) {
+void OpenAlAudioBackend::render([[maybe_unused]] std::span<float> out) {
+#ifdef __EMSCRIPTEN__
+    // never a loopback device in the browser
+#else
     if (!loopback_ || out.size() < 2) return;
     renderSamples(device_, out.data(), static_cast<ALCsizei>(out.size() / 2));
+#endif
 }
 
 unsigned OpenAlAudioBackend::bufferFor(const AudioClipRef& clip) {
