@@ -1,0 +1,7 @@
+#include "game/gimmicks/GmkJump.h"
+
+namespace game {
+
+QUIVER_REGISTER_COMPONENT(GmkJump)
+
+}  // namespace game
