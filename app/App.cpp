@@ -113,7 +113,7 @@ int runApp(const AppOptions& options) {
          ++frame) {
         if (realTime) {
             window->pollEvents(engine.input());
-            if (window->quitRequested() || window->takeEscape()) break;
+            if (window->quitRequested()) break;
         }
         replay.feed(frame, engine.input());
         if (bot) bot->beforeFrame();
@@ -121,7 +121,8 @@ int runApp(const AppOptions& options) {
         if (std::string e = trace.write(frame, engine); !e.empty()) return fail(e);
         if (window) window->present();
         if (bot) reportAutoplay(*bot, printed, options.screenshot, engine);
-        if (engine.quitRequested() || (bot && bot->finished())) break;
+        // "Back" that no screen took (none was open to close) leaves the game.
+        if (engine.quitRequested() || engine.input().backLeftOver() || (bot && bot->finished())) break;
     }
 
     if (std::string e = trace.close(); !e.empty()) return fail(e);

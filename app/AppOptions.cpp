@@ -86,6 +86,10 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             if (!value(v)) return std::nullopt;
             if (!parseScreen(v, o.screenW, o.screenH))
                 return error = "--screen needs WxH, e.g. 720x1280", std::nullopt;
+            // The game is laid out for a phone held upright; a wide screen overlaps its panels.
+            if (o.screenW > o.screenH)
+                return error = "--screen needs an upright size (width <= height), e.g. 720x1280",
+                       std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
             if (o.dataDir.empty()) return error = "--data-dir needs a folder", std::nullopt;
@@ -109,6 +113,9 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             return std::nullopt;
         }
     }
+    if (o.levels > 0 && !o.autoplay) return error = "--levels needs --autoplay", std::nullopt;
+    // A screenshot run with no end of its own would never write its picture.
+    if (!o.screenshot.empty() && o.frames < 0 && !o.autoplay) o.frames = AppOptions::ScreenshotFrames;
     if (!o.traceFields.empty() && o.traceFile.empty())
         return error = "--trace-fields needs --trace FILE", std::nullopt;
     for (const std::string& f : o.traceFields) {

@@ -9,6 +9,10 @@
 namespace app {
 
 struct AppOptions {
+    /// Frames a --screenshot run without --frames (or --autoplay) runs: the first
+    /// scene has faded into the first stage and its start panel has eased in.
+    static constexpr long ScreenshotFrames = 120;
+
     std::string scene;                     ///< --scene NAME; empty = the first scene
     bool headless = false;                 ///< --headless: no window, no audio
     long frames = -1;                      ///< --frames N: run N frames and exit (-1 = until quit)

@@ -26,6 +26,8 @@ void Input::beginFrame() {
         }
     }
     queued_.clear();
+    back_ = backQueued_;
+    backQueued_ = backTaken_ = false;
     held_ = down_;
     if (phases_.empty() && wasDown && down_) {
         add(position_ != previous_ ? TouchPhase::Moved : TouchPhase::Stationary, position_);
@@ -39,6 +41,12 @@ void Input::add(TouchPhase phase, Vec2 position) {
         return;
     }
     phases_.push_back({position, phase});
+}
+
+bool Input::takeBack() {
+    if (!back_ || backTaken_) return false;
+    backTaken_ = true;
+    return true;
 }
 
 }  // namespace engine

@@ -32,6 +32,9 @@ class Input {
     };
 
     void push(EventType type, Vec2 position) { queued_.push_back({type, position}); }
+    /// The platform's "back" (Esc on a desktop, the back key on a phone), seen by
+    /// the frame after it is pushed.
+    void pushBack() { backQueued_ = true; }
     /// Applies the queued events; called by the loop before anything reads input.
     void beginFrame();
 
@@ -52,6 +55,14 @@ class Input {
     /// The list is rebuilt by each `beginFrame` (its storage is kept).
     const std::vector<Touch>& touchPhases() const { return phases_; }
 
+    /// "Back" was pressed since the last frame. A screen with a way back of its
+    /// own takes it (`takeBack`); a back no screen took quits the app.
+    bool backPressed() const { return back_; }
+    /// Claims this frame's back for the caller; false when there is none or it was taken.
+    bool takeBack();
+    /// This frame's back, pressed and taken by no one.
+    bool backLeftOver() const { return back_ && !backTaken_; }
+
   private:
     void add(TouchPhase phase, Vec2 position);
 
@@ -59,6 +70,7 @@ class Input {
     std::vector<Touch> phases_;
     bool down_ = false;  // state after the last event
     bool pressed_ = false, held_ = false, released_ = false, canceled_ = false;
+    bool backQueued_ = false, back_ = false, backTaken_ = false;
     Vec2 position_{0}, previous_{0};
 };
 

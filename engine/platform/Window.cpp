@@ -127,7 +127,7 @@ void Window::pollEvents(Input& input) {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
-                if (e.key.keysym.sym == SDLK_ESCAPE) escape_ = true;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.pushBack();
                 break;
             // Touch arrives as mouse events too (SDL's default), so only the mouse is read.
             case SDL_MOUSEBUTTONDOWN:
@@ -145,12 +145,6 @@ void Window::pollEvents(Input& input) {
                 break;
         }
     }
-}
-
-bool Window::takeEscape() {
-    const bool pressed = escape_;
-    escape_ = false;
-    return pressed;
 }
 
 void Window::present() {

@@ -60,12 +60,11 @@ class Window : public Service {
     bool offscreen() const { return options_.offscreen; }
 
     /// Reads pending window events. Mouse and touch become Input::push calls in
-    /// game pixels (origin lower left); F11 toggles full screen; Esc is recorded
-    /// for `takeEscape`; closing the window sets `quitRequested`.
+    /// game pixels (origin lower left); Esc and a phone's back key become
+    /// Input::pushBack; F11 toggles full screen; closing the window sets
+    /// `quitRequested`.
     void pollEvents(Input& input);
     bool quitRequested() const { return quit_; }
-    /// True once per Esc press since the last call (the app closes a menu or quits).
-    bool takeEscape();
 
     /// Shows the frame the renderer drew (swaps buffers). No-op offscreen.
     void present();
@@ -92,7 +91,6 @@ class Window : public Service {
     std::unique_ptr<Impl> impl_;
     int gameW_, gameH_;
     bool quit_ = false;
-    bool escape_ = false;
     bool gles_ = false;
     std::shared_ptr<const char> contextToken_;
 };

@@ -46,7 +46,7 @@ void MarkerControl::onUpdate() {
     }
     setShown(true);
     inputSwipe();
-    if (isTouched && spdRatio > 0) slide(engine().time().deltaTime());
+    if (isTouched && spdRatio > 0 && engine().time().deltaTime() > 0) slide();
 }
 
 void MarkerControl::inputSwipe() {
@@ -74,12 +74,12 @@ void MarkerControl::inputSwipe() {
     }
 }
 
-void MarkerControl::slide(float dt) {
+void MarkerControl::slide() {
     // Screen up is away from the player: the swipe lies on the ground as (x, 0, y)
     // and turns with the camera's heading.
     const float yaw = trnsCamera ? trnsCamera->localEulerAngles().y : 0.0f;
     const engine::Vec3 v = engine::angleAxis(yaw, engine::kUp) * engine::Vec3(inputDir.x, 0, inputDir.y);
-    engine::Vec3 pos = transform().position() + v * (spdRatio * MoveSpeed * dt);
+    engine::Vec3 pos = transform().position() + v * (spdRatio * MoveSpeed * SwipeFrameTime);
     pos.z = std::max(pos.z, zmin);
     transform().setPosition(pos);
 }

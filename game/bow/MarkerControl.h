@@ -1,9 +1,14 @@
 #pragma once
 /// The aim marker: a flat ring on the ground that the player slides by swiping
 /// anywhere on the screen. While the touch is held it moves in the swipe's
-/// direction, turned to the camera's heading, at 3 x (pixels moved per frame)
-/// units per second, never closer than the bow's Z + 2; lifting the finger asks
+/// direction, turned to the camera's heading, 3 x (pixels moved this frame) x
+/// 1/60 units per frame, never closer than the bow's Z + 2; lifting the finger asks
 /// the bow to shoot. Hidden, and deaf to input, while the bow cools down.
+///
+/// The step counts one nominal 60 fps frame whatever the real frame time, so
+/// the same finger motion lands the marker at the same place at any frame rate
+/// (scaling by the real frame time threw it twice as far at 30 fps). With game
+/// time stopped (a pause) the marker does not move.
 ///
 /// Created by GameManager at set-up; starts in the frame after it, so
 /// `GameManager::BowObj` is filled in. Freezes once the stage has ended.
@@ -30,6 +35,8 @@ class MarkerControl : public engine::Component {
     static constexpr float MoveSpeed = 6.0f;
     /// Swipe speed factor per pixel moved in a frame.
     static constexpr float PixelRatio = 0.5f;
+    /// Seconds of the frame one swipe step counts: one frame at 60 fps.
+    static constexpr float SwipeFrameTime = 1.0f / 60;
     /// Movements of at most this many pixels in a frame are ignored.
     static constexpr float DeadZone = 1.0f;
 
@@ -58,7 +65,7 @@ class MarkerControl : public engine::Component {
 
   private:
     void inputSwipe();
-    void slide(float dt);
+    void slide();
     void setShown(bool on);
 };
 

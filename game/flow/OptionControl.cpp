@@ -48,6 +48,10 @@ void OptionControl::onStart() {
         slider->addListener(this, [this](float value) { arwIntChange(value); });
 }
 
+void OptionControl::onUpdate() {
+    if (engine().input().takeBack()) ExitOption();
+}
+
 void OptionControl::show(const engine::Ref<engine::Slider>& slider, float& level) {
     engine::Slider* s = slider.get();
     if (!s) return;

@@ -7,7 +7,7 @@
 /// screen changes nothing: the mixer keeps what the player hears until a
 /// slider moves. Volumes last for the run but are not saved. Leaving saves the
 /// upgrade levels and returns to the current level (or to "StageSelect" when
-/// the run has no level yet).
+/// the run has no level yet). "Back" (Esc) leaves as the exit button does.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -46,6 +46,7 @@ class OptionControl : public engine::Component {
 
   protected:
     void onStart() override;
+    void onUpdate() override;
 
   private:
     void load();

@@ -35,6 +35,10 @@ void StageSelectControl::onStart() {
     if (engine::Text* label = txtCoin.get()) label->text = std::to_string(save ? save->Coins : 0);
 }
 
+void StageSelectControl::onUpdate() {
+    if (engine().input().takeBack()) OnExitBtn();
+}
+
 void StageSelectControl::buildGrid() {
     if (!prefabStgBtn) return;
     engine::World& world = engine().world();

@@ -2,7 +2,8 @@
 /// The stage-select screen (scene "StageSelect"): a scrolling grid of 72
 /// numbered level buttons (four times the stage table), all unlocked, and the
 /// coins owned. A button loads its level; the exit button returns to the
-/// current level (level 1 when the scene was started without one).
+/// current level (level 1 when the scene was started without one), and so does
+/// "Back" (Esc).
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -40,6 +41,7 @@ class StageSelectControl : public engine::Component {
 
   protected:
     void onStart() override;
+    void onUpdate() override;
 
   private:
     void buildGrid();

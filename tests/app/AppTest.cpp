@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,7 +54,9 @@ struct RunResult {
 
 RunResult runBinary(const std::string& args) {
     const std::string errFile = testing::TempDir() + "quiver-stderr.txt";
-    const std::string cmd = std::string(QUIVER_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
+    // A run that never ends fails the test instead of hanging it.
+    const std::string cmd =
+        "timeout 120 " + std::string(QUIVER_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errFile)};
 }
@@ -132,12 +135,33 @@ TEST(AppTest, OptionsParseAndRejectBadFlags) {
         {"--trace-fields", "A.b"},
         {"--trace", "t", "--trace-fields", "NoDot"},
         {"--seed", "-1"},
+        {"--levels", "3"},         // only the bot plays levels
+        {"--screen", "1280x720"},  // the panels are laid out for an upright phone
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0]);
         EXPECT_FALSE(app::parseOptions(args, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(AppTest, AScreenshotRunWithoutFramesStopsAfterTheFirstStageIsUp) {
+    std::string error;
+    auto o = app::parseOptions({"--screenshot", "x.png"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->frames, app::AppOptions::ScreenshotFrames);
+    o = app::parseOptions({"--screenshot", "x.png", "--frames", "7"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->frames, 7);
+    o = app::parseOptions({"--screenshot", "x.png", "--autoplay", "--levels", "2"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->frames, -1) << "the bot's levels end the run";
+
+    const std::string shot = testing::TempDir() + "quiver-default-shot.png";
+    std::filesystem::remove(shot);
+    const RunResult r = runBinary("--screenshot " + shot + " --data-dir " + testing::TempDir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
 TEST(AppTest, ReplayFilesAreCheckedWithFileAndPath) {

@@ -47,6 +47,42 @@ TEST_F(MarkerTest, SwipesMoveAlongTheCamerasHeadingAtThreeTimesThePixelsPerFrame
     }
 }
 
+TEST_F(MarkerTest, TheSameSwipeLandsTheMarkerAtTheSamePlaceAtAnyFrameRate) {
+    struct Case {
+        const char* what;
+        float fps;
+    };
+    const Case cases[] = {{"60 fps", 60}, {"30 fps", 30}, {"20 fps", 20}, {"120 fps", 120}};
+    const float swipe = 150;  // pixels straight up, in equal steps over a fifth of a second
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gm->MarkerObj->transform().setPosition({0, 0.01f, 15});
+        const float dt = 1 / c.fps;
+        const int steps = static_cast<int>(std::lround(0.2f * c.fps));
+        engine.input().push(Input::EventType::Down, {360, 400});
+        engine.frame(dt);
+        for (int i = 1; i <= steps; ++i) {
+            engine.input().push(Input::EventType::Move, {360, 400 + swipe * i / steps});
+            engine.frame(dt);
+        }
+        // 3 x 150 pixels x 1/60: the distance a 60 fps player has always had.
+        EXPECT_NEAR(glm::length(markerPos() - Vec3(0, 0.01f, 15)), 3 * swipe / 60, 1e-3f);
+        release({360, 400 + swipe});
+        seconds(1.2f);  // cool-down of the shot the release made
+    }
+}
+
+TEST_F(MarkerTest, WithGameTimeStoppedASwipeDoesNotMoveTheMarker) {
+    press({360, 640});
+    const Vec3 where = markerPos();
+    engine.time().setTimeScale(0);
+    for (int i = 0; i < 10; ++i) drag({360, 640.0f + 20 * (i + 1)});
+    EXPECT_EQ(markerPos(), where);
+    engine.time().setTimeScale(1);
+    drag({360, 880});
+    EXPECT_GT(glm::length(markerPos() - where), 0);
+}
+
 TEST_F(MarkerTest, PullingBackStopsTwoUnitsInFrontOfTheBow) {
     press({360, 640});
     for (int i = 0; i < 60; ++i) drag({360, 640 - 40.0f * (i + 1)});

@@ -75,6 +75,13 @@ class FlowFixture : public testing::Test {
         frames(1);
     }
 
+    /// "Back" (Esc) for one frame; whether a screen took it (a back nobody takes quits the game).
+    bool pressBack() {
+        engine.input().pushBack();
+        frames(1);
+        return !engine.input().backLeftOver();
+    }
+
     /// The text of the label on the named object under `root`.
     static std::string textOf(engine::GameObject& root, const std::string& path) {
         engine::Transform* t = root.transform().find(path);

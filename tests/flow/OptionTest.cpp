@@ -91,6 +91,14 @@ TEST_F(OptionTest, ExitWithoutChangesRewritesTheSameLevels) {
     EXPECT_EQ(savedInt("lvarrowintvl"), 1);
 }
 
+TEST_F(OptionTest, BackSavesAndLeavesAsTheExitButtonDoes) {
+    game::GameParameter::StageId = 9;
+    open().arwNumChange(3);
+    EXPECT_TRUE(pressBack()) << "the screen takes back instead of quitting the game";
+    EXPECT_EQ(savedInt("lvarrownum"), 3);
+    EXPECT_EQ(game::Fade::Instance()->sceneName, "bonus001");
+}
+
 struct ExitCase {
     int stageId;
     const char* scene;

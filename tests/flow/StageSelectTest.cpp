@@ -87,5 +87,12 @@ TEST_F(StageSelectTest, ExitReturnsToTheCurrentLevelOrToLevelOne) {
     EXPECT_EQ(game::Fade::Instance()->sceneName, "stage010");
 }
 
+TEST_F(StageSelectTest, BackLeavesAsTheExitButtonDoes) {
+    open(0);
+    game::GameParameter::StageId = 10;
+    EXPECT_TRUE(pressBack()) << "the screen takes back instead of quitting the game";
+    EXPECT_EQ(game::Fade::Instance()->sceneName, "stage010");
+}
+
 }  // namespace
 }  // namespace flow_test
