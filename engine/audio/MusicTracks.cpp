@@ -177,9 +177,12 @@ class Arranger {
                     .wave = W::Noise,
                     .gain = gain,
                     .pan = 0.3f,
-                    .env = {.attack = 0.001f, .decay = 0.015f, .sustain = 0, .release = 0.01f},
-                    .filter = F::HighPass,
-                    .cutoff = 7500});
+                    .env = {.attack = 0.002f, .decay = 0.015f, .sustain = 0, .release = 0.01f},
+                    // A band around 8 kHz, not everything above it: noise up to 22 kHz on every
+                    // eighth is heard as a click.
+                    .filter = F::BandPass,
+                    .cutoff = 8000,
+                    .resonance = 0.9f});
     }
 
     void drums(int bar) {

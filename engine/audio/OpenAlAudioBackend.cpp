@@ -6,9 +6,13 @@
 #include <AL/alext.h>  // loopback rendering, an OpenAL Soft extension the browser's OpenAL lacks
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/audio/AudioMixer.h"
 
@@ -20,6 +24,31 @@ namespace {
 LPALCLOOPBACKOPENDEVICESOFT loopbackOpenDevice = nullptr;
 LPALCISRENDERFORMATSUPPORTEDSOFT isRenderFormatSupported = nullptr;
 LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+
+/// Keeps the libraries' own error lines (ALSA's, OpenAL Soft's) off stderr for
+/// its lifetime. Probing for a device on a machine without a sound card makes
+/// them print a dozen lines; the caller reports the outcome in one line of its own.
+class StderrMuted {
+  public:
+    StderrMuted() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~StderrMuted() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StderrMuted(const StderrMuted&) = delete;
+    StderrMuted& operator=(const StderrMuted&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 bool loadLoopbackFunctions() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
@@ -49,7 +78,11 @@ ALCcontext* makeContext(ALCdevice* device, const ALCint* attributes, std::string
 }  // namespace
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openDevice(std::string& error) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        const StderrMuted quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
         error = "no audio output device";
         return nullptr;

@@ -16,9 +16,9 @@ class EnvelopeWalker {
   public:
     EnvelopeWalker(const Synth::Envelope& env, float duration)
         : env_(env),
-          attackFrames_(static_cast<size_t>(std::max(env.attack, 0.0f) * kRate)),
+          attackFrames_(edgeFrames(env.attack)),
           endFrame_(static_cast<size_t>(duration * kRate)),
-          releaseFrames_(std::max<size_t>(1, static_cast<size_t>(std::max(env.release, 0.0f) * kRate))),
+          releaseFrames_(edgeFrames(env.release)),
           fallPerFrame_(env.decay > 0 ? std::exp(-1.0f / (env.decay * kRate)) : 0.0f) {}
 
     /// The level at frame `i`; call with i = 0, 1, 2, ... in order.
@@ -27,7 +27,6 @@ class EnvelopeWalker {
             held_ = heldLevel(i);
             return held_;
         }
-        if (env_.release <= 0) return 0.0f;
         const size_t intoRelease = i - endFrame_;
         return intoRelease >= releaseFrames_
                    ? 0.0f
@@ -35,6 +34,10 @@ class EnvelopeWalker {
     }
 
   private:
+    static size_t edgeFrames(float seconds) {
+        return static_cast<size_t>(std::max(seconds, Synth::kMinEdge) * kRate);
+    }
+
     float heldLevel(size_t i) {
         if (i < attackFrames_) return static_cast<float>(i) / static_cast<float>(attackFrames_);
         const float level = env_.sustain + (1.0f - env_.sustain) * fall_;
@@ -171,7 +174,7 @@ void Synth::mix(size_t frame, float value, const PanGains& pan) {
 
 void Synth::add(const Note& note) {
     const auto first = static_cast<size_t>(std::lround(std::max(note.start, 0.0f) * kRate));
-    const auto count = static_cast<size_t>((note.duration + std::max(note.env.release, 0.0f)) * kRate);
+    const auto count = static_cast<size_t>((note.duration + std::max(note.env.release, kMinEdge)) * kRate);
     const bool glidingCutoff = note.cutoffEnd > 0;
     StateVariableFilter filter;
     filter.setCutoff(note.cutoff, note.resonance);
@@ -219,6 +222,7 @@ void Synth::pluck(float start, float freq, float duration, float gain, float pan
     const auto first = static_cast<size_t>(std::lround(std::max(start, 0.0f) * kRate));
     const auto count = static_cast<size_t>(duration * kRate);
     const size_t fadeFrames = static_cast<size_t>(0.01f * kRate);
+    const size_t attackFrames = static_cast<size_t>(kMinEdge * kRate);
     const PanGains gains = panGains(pan);
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -226,7 +230,8 @@ void Synth::pluck(float start, float freq, float duration, float gain, float pan
         const float out = line[at];
         line[at] = loss * 0.5f * (out + line[after]);
         at = after;
-        const float fade = i + fadeFrames > count ? static_cast<float>(count - i) / fadeFrames : 1.0f;
+        float fade = i + fadeFrames > count ? static_cast<float>(count - i) / fadeFrames : 1.0f;
+        if (i < attackFrames) fade *= static_cast<float>(i) / static_cast<float>(attackFrames);
         mix(first + i, out * gain * fade, gains);
     }
 }

@@ -21,9 +21,14 @@ class Synth {
     enum class Wave { Sine, Triangle, Square, Saw, Noise };
     enum class Filter { None, LowPass, BandPass, HighPass };
 
+    /// Shortest attack and release of any voice, seconds. A sound that jumps
+    /// straight to (or from) its level is a step, heard as a click across the
+    /// whole band; a few milliseconds of ramp keep even drum hits crisp.
+    static constexpr float kMinEdge = 0.003f;
+
     /// Linear attack to full level, then an exponential fall towards `sustain`
     /// with time constant `decay` (seconds), held to the note's end, then a
-    /// linear release to silence.
+    /// linear release to silence. Attack and release last at least `kMinEdge`.
     struct Envelope {
         float attack = 0.005f;
         float decay = 0.1f;
@@ -54,7 +59,8 @@ class Synth {
     Synth(float seconds, int channels, std::uint32_t seed, bool wrap = false);
 
     void add(const Note& note);
-    /// A plucked string (Karplus-Strong): bright attack, natural decay.
+    /// A plucked string (Karplus-Strong): bright attack (ramped in over
+    /// `kMinEdge`), natural decay, a short fade at the end.
     void pluck(float start, float freq, float duration, float gain, float pan = 0, float brightness = 0.5f);
 
     /// Scales the whole buffer so its peak is `peak`.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/MusicTracks.h"
 #include "engine/audio/SoundEffects.h"
+#include "engine/audio/Synth.h"
 
 using namespace engine;
 
@@ -129,6 +131,66 @@ TEST(SynthesizedClipsTest, ClipsFadeOutAndMusicLoopsWithoutAClick) {
             EXPECT_LE(seam, largestStep) << name << " channel " << ch;
         }
     }
+}
+
+TEST(SynthesizedClipsTest, VoicesStartAndStopWithoutAStep) {
+    // The harshest voices there are, asked for no attack and no release at all.
+    struct Case {
+        const char* what;
+        Synth::Wave wave;
+    };
+    const Case cases[] = {{"square", Synth::Wave::Square},
+                          {"saw", Synth::Wave::Saw},
+                          {"noise", Synth::Wave::Noise},
+                          {"sine", Synth::Wave::Sine}};
+    const float gain = 0.8f;
+    const size_t edge = 11;  // a quarter of a millisecond
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Synth synth(0.2f, 1, 7);
+        synth.add({.start = 0.05f,
+                   .duration = 0.1f,
+                   .freq = 110,
+                   .wave = c.wave,
+                   .gain = gain,
+                   .env = {.attack = 0, .decay = 1, .sustain = 1, .release = 0}});
+        const std::vector<float>& s = synth.samples();
+        const auto onset = static_cast<size_t>(0.05f * Synth::kSampleRate);
+        // The last sample the release reaches, the shortest release after the note's end.
+        const auto end = static_cast<size_t>((0.15f + Synth::kMinEdge) * Synth::kSampleRate);
+        float onsetStep = 0, endStep = 0;
+        for (size_t i = onset; i < onset + edge; ++i)
+            onsetStep = std::max(onsetStep, std::abs(s[i] - s[i - 1]));
+        for (size_t i = end - edge; i <= end + 1; ++i) endStep = std::max(endStep, std::abs(s[i] - s[i - 1]));
+        // Within the first and last quarter millisecond the level may have climbed a twelfth of the way.
+        EXPECT_LT(onsetStep, 0.2f * gain);
+        EXPECT_LT(endStep, 0.2f * gain);
+        EXPECT_GT(*std::max_element(s.begin(), s.end()), 0.3f * gain) << "the note still sounds";
+    }
+    Synth plucked(0.3f, 1, 7);
+    plucked.pluck(0.05f, 220, 0.2f, gain);
+    const std::vector<float>& p = plucked.samples();
+    const auto onset = static_cast<size_t>(0.05f * Synth::kSampleRate);
+    for (size_t i = onset; i < onset + edge; ++i) EXPECT_LT(std::abs(p[i] - p[i - 1]), 0.2f * gain) << i;
+}
+
+TEST(SynthesizedClipsTest, MusicKeepsItsTopOctaveQuiet) {
+    if (!haveSox()) GTEST_SKIP() << "sox is not installed (scripts/install-deps.sh installs it)";
+    const auto dir = std::filesystem::temp_directory_path() / ("quiver-onsets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ClipLibrary library;
+    for (const std::string& name : ClipLibrary::builtinMusicNames()) {
+        SCOPED_TRACE(name);
+        const std::string file = (dir / (name + ".wav")).string();
+        ASSERT_EQ(library.get(name)->saveWav(file), "");
+        // Clicks (steps, or noise bursts reaching up to 22 kHz) leave spikes above 16 kHz; the
+        // instruments themselves hardly reach there.
+        const std::string stat = run("sox '" + file + "' -n highpass 16000 highpass 16000 stat");
+        const double peak =
+            std::max(statValue(stat, "Maximum amplitude"), -statValue(stat, "Minimum amplitude"));
+        EXPECT_LT(peak, 0.05) << stat;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SynthesizedClipsTest, GenerationIsDeterministicAndCached) {
