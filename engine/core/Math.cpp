@@ -1,7 +1,9 @@
 #include "engine/core/Math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtx/euler_angles.hpp>
+#include <limits>
 
 namespace engine {
 
@@ -43,5 +45,37 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
 }
 
 bool nearlyEqual(Vec3 a, Vec3 b, float eps) { return glm::length(a - b) <= eps; }
+
+bool approximately(float a, float b) {
+    const float tolerance =
+        std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8.0f * std::numeric_limits<float>::denorm_min());
+    return std::abs(b - a) < tolerance;
+}
+
+float moveTowards(float from, float to, float maxStep) {
+    if (std::abs(to - from) <= maxStep) return to;
+    return from + (to > from ? maxStep : -maxStep);
+}
+
+Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
+    const Vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len <= maxStep || len < 1e-6f) return to;
+    return from + d * (maxStep / len);
+}
+
+Quat rotateTowards(Quat from, Quat to, float maxDegrees) {
+    float cosHalf = glm::dot(from, to);
+    if (cosHalf < 0) {
+        // q and -q are the same rotation; take the one on the short way round.
+        to = -to;
+        cosHalf = -cosHalf;
+    }
+    const float angle = glm::degrees(2.0f * std::acos(std::min(cosHalf, 1.0f)));
+    if (angle <= maxDegrees || angle < 1e-4f) return to;
+    return glm::normalize(glm::slerp(from, to, maxDegrees / angle));
+}
+
+Quat turnLocal(Quat rot, float degrees, Vec3 axis) { return rot * angleAxis(degrees, axis); }
 
 }  // namespace engine

@@ -44,4 +44,19 @@ Quat lookRotation(Vec3 forward, Vec3 up = kUp);
 /// Same value within a small tolerance (for tests and change checks).
 bool nearlyEqual(Vec3 a, Vec3 b, float eps = 1e-4f);
 
+/// The game's float comparison: |a - b| below a millionth of the larger of |a|
+/// and |b|, and never below 8 times the smallest positive float, so values
+/// near 1 match within 1e-6 and values near 0 match only when tiny.
+bool approximately(float a, float b);
+/// `from` stepped towards `to` by at most `maxStep` (a negative step moves away).
+float moveTowards(float from, float to, float maxStep);
+/// `from` moved towards `to` by at most `maxStep` world units, never past it.
+Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep);
+/// `from` turned towards `to` by at most `maxDegrees`, the short way round;
+/// `to` itself once it is within reach.
+Quat rotateTowards(Quat from, Quat to, float maxDegrees);
+/// `rot` turned by `degrees` about its own (local) `axis`: the axis as seen by
+/// an object with rotation `rot`, not the world's.
+Quat turnLocal(Quat rot, float degrees, Vec3 axis);
+
 }  // namespace engine

@@ -16,18 +16,6 @@
 
 namespace game {
 
-namespace {
-
-/// `from` turned towards `to` by at most `maxDegrees`, the short way round.
-engine::Quat rotateTowards(engine::Quat from, engine::Quat to, float maxDegrees) {
-    const float cosHalf = std::min(std::abs(glm::dot(from, to)), 1.0f);
-    const float angle = glm::degrees(2.0f * std::acos(cosHalf));
-    if (angle <= maxDegrees || angle < 1e-4f) return to;
-    return glm::normalize(glm::slerp(from, to, maxDegrees / angle));
-}
-
-}  // namespace
-
 void ArrowControl::reflect(engine::TypeBuilder<ArrowControl>& t) {
     t.field("rb", &ArrowControl::rb)
         .field("col", &ArrowControl::col)
@@ -85,7 +73,7 @@ void ArrowControl::turnNose() {
     prePos = p;
     if (d == engine::Vec3(0)) return;
     const float maxDegrees = TurnRate * engine().time().fixedDeltaTime();
-    rb->moveRotation(rotateTowards(rb->rotation(), engine::lookRotation(d), maxDegrees));
+    rb->moveRotation(engine::rotateTowards(rb->rotation(), engine::lookRotation(d), maxDegrees));
 }
 
 void ArrowControl::onUpdate() {

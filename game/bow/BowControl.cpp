@@ -24,13 +24,6 @@ namespace {
 /// Spatial blend of the shot sound.
 constexpr float ShotSpBlend = 0.75f;
 
-engine::Vec3 moveTowards(engine::Vec3 from, engine::Vec3 to, float maxStep) {
-    const engine::Vec3 d = to - from;
-    const float len = glm::length(d);
-    if (len <= maxStep || len < 1e-6f) return to;
-    return from + d * (maxStep / len);
-}
-
 /// The saved upgrade level read through `pick`, 1 when there is no save data.
 template <class Pick>
 int savedLevel(Pick pick, int maxLevel) {
@@ -188,7 +181,8 @@ void BowControl::bowStringBack(float dt) {
     const engine::Vec3 p1 = trnsPnt1->position();
     const engine::Vec3 p2 = trnsPnt2->position();
     bowString->setPosition(0, p1);
-    bowString->setPosition(1, moveTowards(bowString->position(1), (p1 + p2) * 0.5f, StringBackSpeed * dt));
+    bowString->setPosition(
+        1, engine::moveTowards(bowString->position(1), (p1 + p2) * 0.5f, StringBackSpeed * dt));
     bowString->setPosition(2, p2);
 }
 

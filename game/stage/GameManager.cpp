@@ -8,7 +8,9 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Text.h"
+#include "game/balls/BallManager.h"
 #include "game/bow/BowControl.h"
+#include "game/chara/CharaManager.h"
 #include "game/core/GameParameter.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/SaveManager.h"
@@ -19,6 +21,7 @@
 #include "game/flow/Fade.h"
 #include "game/flow/ResultControl.h"
 #include "game/flow/TutorialControl.h"
+#include "game/lines/TouchOperate.h"
 #include "game/targets/TargetManager.h"
 
 namespace game {

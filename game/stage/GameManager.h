@@ -30,8 +30,11 @@ class Text;
 
 namespace game {
 
+class BallManager;
 class BowControl;
+class CharaManager;
 class TargetManager;
+class TouchOperate;
 class TutorialControl;
 
 class GameManager : public SingletonComponent<GameManager> {
@@ -92,15 +95,15 @@ class GameManager : public SingletonComponent<GameManager> {
     engine::Ref<engine::GameObject> cvsMaster;
     /// Clearing awards, saves and reports nothing.
     bool IsDebug = false;
-    /// Runner-course references, read by the runner components. Held as plain
-    /// components until their classes exist: in data each names an object whose
-    /// first component is the one meant (a component reference takes the first
-    /// component of its type on the object).
-    engine::Ref<engine::Component> TouchOp;
+    /// Runner-course references, read by the runner components.
+    engine::Ref<TouchOperate> TouchOp;
+    /// The jump line, hidden by `DisableJumpLine`.
     engine::Ref<engine::GameObject> JumpLine;
+    /// Start of the landing area; runners measure their landing depth from its Z.
     engine::Ref<engine::Transform> TrnsLand;
-    engine::Ref<engine::Component> BallMngr;
-    engine::Ref<engine::Component> CharaMngr;
+    engine::Ref<BallManager> BallMngr;
+    engine::Ref<CharaManager> CharaMngr;
+    /// Z beyond which balls are culled.
     float BallCullZ = 0;
 
     // ---- runtime state ----
@@ -119,8 +122,11 @@ class GameManager : public SingletonComponent<GameManager> {
     float EndLineZ = 0;
     /// World Y of the sea plane; -20 when the scene has none.
     float SeaHeight = -20;
+    /// Written by the goal hole.
     float GoalHoleBaseY = 0;
+    /// Rivals spawned in this stage, all spawners together.
     int TotalNpc = 0;
+    /// Characters that reached the goal; the leader is frozen once above 0.
     int GoalChara = 0;
     engine::Ref<engine::Text> txtCoin;
     engine::Ref<engine::Text> txtTime;

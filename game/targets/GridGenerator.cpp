@@ -1,16 +1,12 @@
 #include "game/targets/GridGenerator.h"
 
-#include <cmath>
-
 namespace game {
 
 namespace {
 
-/// A local scale this close to 1 means "no spread" along that axis.
-constexpr float UnitScaleTolerance = 1e-5f;
-
+/// A local scale of (approximately) 1 means "no spread" along that axis.
 float spacing(float scale, int count) {
-    if (std::fabs(scale - 1.0f) <= UnitScaleTolerance || count <= 0) return 0;
+    if (engine::approximately(scale, 1.0f) || count <= 0) return 0;
     return scale / static_cast<float>(count);
 }
 

@@ -13,22 +13,6 @@
 
 namespace game {
 
-namespace {
-
-/// `from` turned towards `to` by at most `maxDegrees`.
-engine::Quat rotateTowards(engine::Quat from, engine::Quat to, float maxDegrees) {
-    float cosHalf = glm::dot(from, to);
-    if (cosHalf < 0) {
-        to = -to;
-        cosHalf = -cosHalf;
-    }
-    const float angle = glm::degrees(2.0f * std::acos(std::min(cosHalf, 1.0f)));
-    if (angle <= maxDegrees || angle < 1e-6f) return to;
-    return glm::normalize(glm::slerp(from, to, maxDegrees / angle));
-}
-
-}  // namespace
-
 TarEnemy::TarEnemy()
     : hsSpeed(engine::Animator::stringToHash("Spd_f")),
       hsTrgDeath(engine::Animator::stringToHash("TrgDeath")),
@@ -142,7 +126,7 @@ void TarEnemy::walkUpdate(float dt) {
         x = orgX + ampX * std::sin(theta);
         theta += angRatio * std::numbers::pi_v<float> * dt;
         const engine::Quat along = engine::lookRotation({x - p.x, 0, z - p.z});
-        tr.setRotation(rotateTowards(tr.rotation(), along, TurnSpeed * dt));
+        tr.setRotation(engine::rotateTowards(tr.rotation(), along, TurnSpeed * dt));
     }
     tr.setPosition({x, p.y, z});
 }

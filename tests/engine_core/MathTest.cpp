@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Math.h"
 
 using namespace engine;
@@ -62,4 +64,53 @@ TEST(SpaceConventions, LookRotationPutsForwardAlongDirectionAndRightIsUpCrossFor
     }
     expectNear(lookRotation({0, 1, 0}) * kRight, kRight);  // like pitching the identity up
     EXPECT_EQ(lookRotation({0, 0, 0}), kIdentity);
+}
+
+TEST(GameMath, ApproximatelyIsRelativeNearOneAndTightNearZero) {
+    struct Case {
+        float a, b;
+        bool same;
+    };
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const Case cases[] = {
+        {1.0f, 1.0f, true},          {1.0f, 1.0f + 5e-7f, true},  // within a millionth of 1
+        {1.0f, 1.0f + 2e-6f, false},  // a slightly turned unit vector's dot product
+        {1000.0f, 1000.0005f, true},  // the tolerance grows with the values
+        {1000.0f, 1000.01f, false},  {0.0f, 0.0f, true},
+        {0.0f, 1e-30f, false},   // no absolute slack near zero ...
+        {0.0f, 7 * tiny, true},  // ... except the few smallest floats
+        {0.0f, 8 * tiny, false},     {-1.0f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+        EXPECT_EQ(approximately(c.a, c.b), c.same);
+        EXPECT_EQ(approximately(c.b, c.a), c.same);
+    }
+}
+
+TEST(GameMath, MoveTowardsStepsAndNeverOvershoots) {
+    EXPECT_FLOAT_EQ(moveTowards(0.0f, 10.0f, 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(moveTowards(0.0f, -10.0f, 3.0f), -3.0f);
+    EXPECT_FLOAT_EQ(moveTowards(9.0f, 10.0f, 3.0f), 10.0f);
+    expectNear(moveTowards(Vec3(0), Vec3(3, 4, 0), 2.5f), {1.5f, 2, 0});
+    expectNear(moveTowards(Vec3(0), Vec3(3, 4, 0), 6.0f), {3, 4, 0});
+}
+
+TEST(GameMath, RotateTowardsTurnsAtMostTheStepTheShortWayRound) {
+    const Quat from = kIdentity;
+    const Quat to = angleAxis(90, kUp);
+    const Quat step = rotateTowards(from, to, 30);
+    expectNear(step * kForward, angleAxis(30, kUp) * kForward);
+    expectNear(rotateTowards(from, to, 120) * kForward, to * kForward);  // within reach: arrives
+    // The same target written as -q (the other hemisphere) still turns 30 degrees the short way.
+    expectNear(rotateTowards(from, -to, 30) * kForward, angleAxis(30, kUp) * kForward);
+    // Past 180 degrees the short way is the other way round.
+    expectNear(rotateTowards(from, angleAxis(270, kUp), 30) * kForward, angleAxis(-30, kUp) * kForward);
+}
+
+TEST(GameMath, TurnLocalTurnsAboutTheObjectsOwnAxis) {
+    const Quat pitched = angleAxis(90, kRight);  // its own up now points along world +Z
+    const Quat turned = turnLocal(pitched, 90, kUp);
+    expectNear(turned * kUp, pitched * kUp);          // the axis itself stays
+    expectNear(turned * kForward, pitched * kRight);  // forward swings to where its right was
 }

@@ -6,6 +6,7 @@
 #include "game/flow/OpeDescription.h"
 #include "game/flow/TutWinControl.h"
 #include "game/flow/TutorialControl.h"
+#include "game/lines/TouchOperate.h"
 
 namespace flow_test {
 namespace {
@@ -14,7 +15,7 @@ using game::TutorialControl;
 using Step = game::TutorialControl::eStep;
 
 /// Stands in for the touch line-drawing component the tutorial switches.
-class TouchOpStandIn : public engine::Component {};
+class TouchOpStandIn : public game::TouchOperate {};
 
 class TutorialTest : public FlowFixture {
   protected:

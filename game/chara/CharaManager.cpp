@@ -1,0 +1,52 @@
+#include "game/chara/CharaManager.h"
+
+#include "engine/core/Engine.h"
+#include "game/chara/CharaControl.h"
+#include "game/stage/GameManager.h"
+
+namespace game {
+
+namespace {
+
+/// Room for every rival a stage spawns, so registering allocates once.
+constexpr size_t ListCapacity = 64;
+/// A character at or behind this Z never leads.
+constexpr float NoLeaderZ = -10000.0f;
+
+}  // namespace
+
+void CharaManager::reflect(engine::TypeBuilder<CharaManager>& t) {
+    QUIVER_FIELD(t, CharaManager, prefabCrown);
+    QUIVER_FIELD(t, CharaManager, CharaList);
+    QUIVER_FIELD(t, CharaManager, FirstChara);
+}
+QUIVER_REGISTER_COMPONENT(CharaManager)
+
+void CharaManager::AddList(CharaControl& ctrl) {
+    if (CharaList.capacity() < ListCapacity) CharaList.reserve(ListCapacity);
+    CharaList.emplace_back(&ctrl);
+    if (CharaList.size() == 2 && prefabCrown) engine().world().instantiate(*prefabCrown);
+}
+
+void CharaManager::onUpdate() { chooseLeader(); }
+
+void CharaManager::chooseLeader() {
+    if (CharaList.size() == 1) {
+        FirstChara = nullptr;
+        return;
+    }
+    const GameManager* gm = GameManager::Instance();
+    if (gm && gm->GoalChara != 0) return;  // someone reached the goal: the leader stays
+    FirstChara = nullptr;
+    float best = NoLeaderZ;
+    for (const engine::Ref<CharaControl>& chara : CharaList) {
+        if (!chara || !chara->IsAlive()) continue;
+        const float z = chara->transform().position().z;
+        if (z > best) {
+            FirstChara = chara;
+            best = z;
+        }
+    }
+}
+
+}  // namespace game

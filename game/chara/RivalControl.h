@@ -1,0 +1,25 @@
+#pragma once
+/// A rival runner: a `CharaControl` with a level chosen before its first frame
+/// and its own reaction to reaching the goal (it leaves the other runners'
+/// way and coasts to a stop).
+///
+/// Template contract: as `CharaControl`, with the object in the layer "Npc"
+/// (drawn lines and character contacts test that layer).
+
+#include "game/chara/CharaControl.h"
+
+namespace game {
+
+class RivalControl : public CharaControl {
+  public:
+    static void reflect(engine::TypeBuilder<RivalControl>& t);
+
+    /// The level that picks the top speed at the first frame (1: 2.5, else
+    /// 2.75); only effective before then.
+    void SetLevel(int lv) { level = lv; }
+    /// The rival reached the goal: counted in `GameManager::GoalChara`, moved to
+    /// "CharaNoHit", and slowing at 4 units/s² to a stop (`Lose`).
+    void GoalIn() override;
+};
+
+}  // namespace game
