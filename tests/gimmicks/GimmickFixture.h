@@ -14,7 +14,7 @@ class GimmickFixture : public targets_test::StageFixture {
   protected:
     int layer(const char* name) const { return world.layers().layerIndex(name); }
 
-    /// An object with one component of type T, started (one frame run).
+    /// An object at `pos` turned by `euler` with one component of type T (not started yet).
     template <class T>
     T& gimmick(engine::Vec3 pos = {0, 0, 0}, engine::Vec3 euler = {0, 0, 0}) {
         engine::GameObject& obj = world.createObject("Gimmick");
