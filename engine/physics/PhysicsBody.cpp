@@ -197,6 +197,7 @@ void PhysicsBody::applyMassAndFlags() {
     body_->updateInertiaTensor();
     body_->setDamping(dampingFor(rb.drag_), dampingFor(rb.angularDrag_));
     body_->setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
+    body_->setFriction(rb.friction_);
     body_->setSleepingThresholds(kSleepLinear, kSleepAngular);
     int flags = body_->getFlags();
     if (rb.useGravity_) {

@@ -25,6 +25,7 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("continuous", &Rigidbody::continuous_)
         .field("freezeRotation", &Rigidbody::freezeRotation_)
+        .field("friction", &Rigidbody::friction_)
         .field("velocity", &Rigidbody::velocity_)
         .field("angularVelocity", &Rigidbody::angularVelocity_)
         .property("isSleeping", &Rigidbody::isSleeping);
@@ -61,6 +62,11 @@ void Rigidbody::setUseGravity(bool on) {
 
 void Rigidbody::setDrag(float drag) {
     drag_ = std::max(drag, 0.0f);
+    requestRefresh();
+}
+
+void Rigidbody::setFriction(float friction) {
+    friction_ = std::max(friction, 0.0f);
     requestRefresh();
 }
 

@@ -13,7 +13,7 @@
 /// target in one step, and pushes dynamic bodies as it goes.
 ///
 /// Fields (data and trace): mass, useGravity, drag, angularDrag, isKinematic,
-/// continuous, freezeRotation, velocity, angularVelocity.
+/// continuous, freezeRotation, friction, velocity, angularVelocity.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -42,6 +42,12 @@ class Rigidbody : public Component {
     /// Angular drag, applied to the angular velocity the same way.
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float drag);
+
+    /// Surface friction of the body's colliders. A contact's friction is the
+    /// product of both sides' (colliders without a body count 0.5), so a body of
+    /// friction 0 slides on anything.
+    float friction() const { return friction_; }
+    void setFriction(float friction);
 
     bool isKinematic() const { return isKinematic_; }
     /// Switching to kinematic stops the body; switching back keeps it where it is,
@@ -112,6 +118,7 @@ class Rigidbody : public Component {
     bool isKinematic_ = false;
     bool continuous_ = false;
     bool freezeRotation_ = false;
+    float friction_ = 0.5f;
     Vec3 velocity_{0};
     Vec3 angularVelocity_{0};
 

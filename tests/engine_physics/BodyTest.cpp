@@ -143,5 +143,19 @@ TEST_F(PhysicsTest, SwitchingKinematicOffMakesAFreeBodyThatFalls) {
     EXPECT_LT(rb.position().y, 2.9f);
 }
 
+TEST_F(PhysicsTest, ABodyWithoutFrictionKeepsSlidingWhereTheDefaultOneStops) {
+    ground();
+    engine::Rigidbody& rough = ball("Rough", {-3, 0.5f, 0});
+    engine::Rigidbody& smooth = ball("Smooth", {3, 0.5f, 0});
+    for (engine::Rigidbody* rb : {&rough, &smooth}) rb->setFreezeRotation(true);  // slide, do not roll
+    smooth.setFriction(0);
+    steps(5);
+    rough.setVelocity({0, 0, 2});
+    smooth.setVelocity({0, 0, 2});
+    seconds(1);
+    EXPECT_LT(rough.velocity().z, 0.1f);
+    EXPECT_NEAR(smooth.velocity().z, 2, 1e-3f);
+}
+
 }  // namespace
 }  // namespace physics_test
