@@ -1,0 +1,81 @@
+// The runner course scene played by the quiver binary, as its trace tells it:
+// the rivals accelerate to their top speed, the barrier knocks some out, the
+// others run off the edge onto the landing area or into the sea, and the
+// leader changes on the way.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/core/LoadContext.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct RivalStory {
+    float topSpeed = 0;
+    std::set<std::string> statuses;
+    bool landedAfterFall = false;
+    bool endedInFall = false;  // a fall that ended without a landing: the sea
+};
+
+TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
+    testsupport::TempDir dir;
+    const std::string trace = (dir.path() / "trace.jsonl").string();
+    testsupport::TempDir runData;
+    const std::string cmd = std::string(QUIVER_BINARY) + " --scene runner001 --headless --frames 1200" +
+                            " --data-dir " + runData.path().string() + " --trace " + trace +
+                            " --trace-fields RivalControl.status,RivalControl.speed,CharaManager.FirstChara" +
+                            " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    std::map<int, RivalStory> rivals;
+    std::map<int, std::string> last;
+    std::set<int> leaders;
+    int lines = 0, leaderChanges = 0, leader = -1;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        ++lines;
+        const engine::Json frame = engine::Json::parse(line);
+        for (const engine::Json& o : frame["objects"]) {
+            if (o["type"] == "CharaManager" && o["FirstChara"].is_object()) {
+                const int id = o["FirstChara"]["id"];
+                leaders.insert(id);
+                if (leader != -1 && id != leader) ++leaderChanges;
+                leader = id;
+            }
+            if (o["type"] != "RivalControl") continue;
+            const int id = o["id"];
+            const std::string status = o["status"];
+            RivalStory& r = rivals[id];
+            r.topSpeed = std::max(r.topSpeed, o["speed"].get<float>());
+            r.statuses.insert(status);
+            if (last[id] == "Fall" && status == "Landing") r.landedAfterFall = true;
+            if (last[id] == "Fall" && status == "End") r.endedInFall = true;
+            last[id] = status;
+        }
+    }
+    EXPECT_EQ(lines, 1200);
+    ASSERT_EQ(rivals.size(), 6u) << "a block of 3 across and 2 deep";
+    int knockedOut = 0, landed = 0, sank = 0;
+    for (const auto& [id, r] : rivals) {
+        SCOPED_TRACE(id);
+        EXPECT_FLOAT_EQ(r.topSpeed, 2.75f);  // level 0 rivals
+        EXPECT_TRUE(r.statuses.contains("None")) << "every rival's race is over by the end";
+        knockedOut += r.statuses.contains("Futtobi") && !r.statuses.contains("Fall");
+        landed += r.landedAfterFall;
+        sank += r.endedInFall;
+    }
+    EXPECT_GE(knockedOut, 1);
+    EXPECT_GE(landed, 1);
+    EXPECT_GE(sank, 1);
+    EXPECT_GE(leaders.size(), 2u);
+    EXPECT_GE(leaderChanges, 2);
+}
+
+}  // namespace
