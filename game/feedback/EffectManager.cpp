@@ -12,6 +12,7 @@ void EffectManager::reflect(engine::TypeBuilder<EffectManager>& t) {
         .field("FxConfettiR_", &EffectManager::FxConfettiR_)
         .field("FxExplosion_", &EffectManager::FxExplosion_)
         .field("FxSmokeS_", &EffectManager::FxSmokeS_)
+        .field("FxSmokeS_Red_", &EffectManager::FxSmokeS_Red_)
         .field("FxList", &EffectManager::FxList);
 }
 
@@ -22,6 +23,7 @@ void EffectManager::buildFxList() {
     FxList.emplace(static_cast<int>(ID::ConfettiR), FxConfettiR_);
     FxList.emplace(static_cast<int>(ID::Explosion), FxExplosion_);
     FxList.emplace(static_cast<int>(ID::SmokeS), FxSmokeS_);
+    FxList.emplace(static_cast<int>(ID::SmokeS_Red), FxSmokeS_Red_);
 }
 
 void EffectManager::onStart() { buildFxList(); }

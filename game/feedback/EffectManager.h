@@ -4,9 +4,10 @@
 /// A request takes an object of the identifier's template from the scene's
 /// object pool, places it and starts it (`ParticleBase::Play`); the object
 /// gives itself back once all its particle systems have stopped. Only
-/// `ConfettiC`, `ConfettiR`, `Explosion` and `SmokeS` have templates: a request
-/// for any other identifier returns at once and does nothing, and `GetPrefab`
-/// answers empty for it.
+/// `ConfettiC`, `ConfettiR`, `Explosion`, `SmokeS` and `SmokeS_Red` (the red
+/// puff of a knocked-out runner) have templates: a request for any other
+/// identifier returns at once and does nothing, and `GetPrefab` answers empty
+/// for it, as it does for an identifier whose field the scene leaves empty.
 ///
 /// One instance per scene that shows effects, destroyed with it (pending
 /// delayed requests die with it). Reach it with `EffectManager::Instance()`,
@@ -58,7 +59,7 @@ class EffectManager : public SingletonComponent<EffectManager> {
     engine::TemplateRef GetPrefab(ID fxId);
 
     // ---- scene data ----
-    engine::TemplateRef FxConfettiC_, FxConfettiR_, FxExplosion_, FxSmokeS_;
+    engine::TemplateRef FxConfettiC_, FxConfettiR_, FxExplosion_, FxSmokeS_, FxSmokeS_Red_;
 
     // ---- state ----
     std::unordered_map<int, engine::TemplateRef>

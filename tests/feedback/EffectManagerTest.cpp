@@ -18,6 +18,7 @@ class EffectManagerTest : public FeedbackFixture {
         fx->FxConfettiR_ = prefab("Prefabs/Effect/FxConfettiR");
         fx->FxExplosion_ = prefab("Prefabs/Effect/FxExplosion");
         fx->FxSmokeS_ = prefab("Prefabs/Effect/FxSmokeS");
+        fx->FxSmokeS_Red_ = prefab("Prefabs/Effect/FxSmokeSRed");
         frames(1);
     }
 
@@ -43,7 +44,7 @@ TEST_F(EffectManagerTest, TwoRequestsInOneFrameGetTwoObjectsAndTheFirstIsReusedA
 }
 
 TEST_F(EffectManagerTest, EveryTemplatedEffectPlaysAndGivesItselfBack) {
-    for (ID id : {ID::ConfettiC, ID::ConfettiR, ID::Explosion, ID::SmokeS}) {
+    for (ID id : {ID::ConfettiC, ID::ConfettiR, ID::Explosion, ID::SmokeS, ID::SmokeS_Red}) {
         engine::GameObject* obj = fx->Request(id, {0, 0, 0}, engine::fromEuler({-90, 0, 0}));
         ASSERT_TRUE(obj) << static_cast<int>(id);
         const auto* base = obj->getComponent<game::ParticleBase>();
@@ -59,6 +60,7 @@ TEST_F(EffectManagerTest, EveryTemplatedEffectPlaysAndGivesItselfBack) {
 TEST_F(EffectManagerTest, IdentifiersWithoutATemplateReturnQuietlyAndCreateNothing) {
     const size_t before = world.objectCount();
     for (int id = 4; id <= 12; ++id) {
+        if (id == static_cast<int>(ID::SmokeS_Red)) continue;
         EXPECT_EQ(fx->GetPrefab(static_cast<ID>(id)), nullptr);
         EXPECT_EQ(fx->Request(static_cast<ID>(id), {0, 0, 0}), nullptr);
         fx->DelayRequest(static_cast<ID>(id), {0, 0, 0}, engine::kIdentity, 0.05f);
