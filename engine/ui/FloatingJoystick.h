@@ -4,7 +4,8 @@
 /// transparent). Dragging moves the handle up to `handleRange` times the
 /// background's radius from the centre; `horizontal()` and `vertical()` give
 /// the offset in [-1, 1] (0 inside `deadZone`). Releasing hides the stick and
-/// returns both to 0.
+/// returns both to 0. Its area is part of the game view, not UI, for
+/// `UiSystem::isPointerOverUi`.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -32,6 +33,7 @@ class FloatingJoystick : public Component, public PointerHandler {
     void pointerUp(Vec2 screen, bool over) override;
     void pointerCancel() override;
     bool consumesDrag() const override { return true; }
+    bool isGameArea() const override { return true; }
 
   protected:
     void onStart() override;

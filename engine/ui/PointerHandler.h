@@ -19,6 +19,10 @@ class PointerHandler {
     virtual void pointerCancel() {}
     /// Controls that use drags themselves (sliders, joysticks) keep them from scroll views.
     virtual bool consumesDrag() const { return false; }
+    /// Controls that stand for the game view itself (a floating joystick's touch
+    /// area) take presses but are not UI for `UiSystem::isPointerOverUi`, so a
+    /// tap there still counts as a tap on the game.
+    virtual bool isGameArea() const { return false; }
 };
 
 }  // namespace engine

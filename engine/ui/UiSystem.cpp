@@ -181,7 +181,25 @@ void UiSystem::raycast(Vec2 screen, std::vector<Graphic*>& out) {
 bool UiSystem::isPointerOverUi(Vec2 screen) {
     if (pressOnUi_ && pressFrame_ == engine_.time().frameCount() && screen == pressPos_) return true;
     raycast(screen, hits_);
-    return !hits_.empty();
+    return anyUi(hits_);
+}
+
+bool UiSystem::anyUi(const std::vector<Graphic*>& hits) {
+    for (Graphic* g : hits) {
+        // The control an element belongs to is the nearest one on it or above it.
+        const PointerHandler* owner = nullptr;
+        for (Transform* t = &g->transform(); t && !owner; t = t->parent()) {
+            for (const auto& c : t->gameObject().components()) {
+                const auto* handler = dynamic_cast<const PointerHandler*>(c.get());
+                if (handler && c->isActiveAndEnabled()) {
+                    owner = handler;
+                    break;
+                }
+            }
+        }
+        if (!owner || !owner->isGameArea()) return true;
+    }
+    return false;
 }
 
 // ---- pointer ----
@@ -203,7 +221,7 @@ void UiSystem::press(Vec2 screen) {
     scrolling_ = false;
     pressPos_ = screen;
     raycast(screen, hits_);
-    pressOnUi_ = !hits_.empty();
+    pressOnUi_ = anyUi(hits_);
     pressFrame_ = engine_.time().frameCount();
     if (hits_.empty()) return;
     // The control on the topmost element or its nearest ancestor that takes the press.

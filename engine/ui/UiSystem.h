@@ -40,6 +40,8 @@ class UiSystem : public Service, public OverlayPass {
     /// scroll view it is in). The point of this frame's press also counts while
     /// the press landed on such an element: a tap pressed and released within
     /// one frame has already clicked, and the click may have hidden what it hit.
+    /// Elements of a control that is a game area (PointerHandler::isGameArea,
+    /// such as a floating joystick) do not count.
     bool isPointerOverUi(Vec2 screen);
     /// The raycast-target graphics under a screen point, topmost first.
     void raycast(Vec2 screen, std::vector<Graphic*>& out);
@@ -63,6 +65,8 @@ class UiSystem : public Service, public OverlayPass {
     void collectNode(GameObject& object, float alpha, bool raycasts, int clip);
     void drawImage(SpriteBatch& batch, const Item& item);
     void drawText(SpriteBatch& batch, const Item& item);
+    /// Whether any of `hits` counts as UI (is not part of a game area).
+    static bool anyUi(const std::vector<Graphic*>& hits);
     void handlePointer();
     void press(Vec2 screen);
     void drag(Vec2 screen);

@@ -2,6 +2,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -109,4 +110,27 @@ TEST_F(HitTestTest, ATapOnAButtonThatHidesItselfStillCountsAsOnTheUiInItsFrame) 
     quickTap(Vec2(360, 640));  // the next tap on the same spot finds nothing there
     quickTap(Vec2(100, 1100));
     EXPECT_EQ(probe.answers, (std::vector<bool>{true, false, false}));
+}
+
+// A floating joystick's touch area covers the game view: a press there is a
+// press on the game (it starts play), while a button above it is still UI.
+TEST_F(HitTestTest, AJoysticksTouchAreaIsNotUiButAButtonAboveItIs) {
+    GameObject& area = add("Floating Joystick", Vec2(0), Vec2(1), Vec2(0), Vec2(0));
+    area.addComponent<Image>().color = Color{1, 1, 1, 0};
+    area.addComponent<FloatingJoystick>();
+    Image& knob = addImage("Knob", Vec2(0), 80, &area);  // the stick's own images belong to it
+    addImage("Button", Vec2(0, 400), 120);
+    PressProbe& probe = world().createObject("Probe").addComponent<PressProbe>();
+    frame();
+    EXPECT_FALSE(ui().isPointerOverUi(Vec2(100, 200)));
+    EXPECT_FALSE(ui().isPointerOverUi(Vec2(360, 640))) << "over " << knob.gameObject().name();
+    EXPECT_TRUE(ui().isPointerOverUi(Vec2(360, 1040)));
+
+    for (const Vec2 p : {Vec2(100, 200), Vec2(360, 1040)}) {
+        engine->input().push(Input::EventType::Down, p);
+        frame();
+        engine->input().push(Input::EventType::Up, p);
+        frame();
+    }
+    EXPECT_EQ(probe.answers, (std::vector<bool>{false, true}));
 }

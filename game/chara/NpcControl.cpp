@@ -1,0 +1,352 @@
+#include "game/chara/NpcControl.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/feedback/AudioSrcController.h"
+#include "game/feedback/EffectManager.h"
+#include "game/feedback/SoundManager.h"
+#include "game/stage/GameManager.h"
+
+namespace game {
+
+namespace {
+
+constexpr float SpeedUnit = 1.8f;
+constexpr float SwerveSpeed = 2.5f;
+constexpr float KnockBackTime = 0.3f;
+constexpr float DeleteDelay = 0.3f;
+constexpr float StopDecel = 6;
+constexpr float FallingVy = -0.01f;
+constexpr float GroundCapsuleTop = 0.15f;
+constexpr float GroundCapsuleBottom = 0.2f;
+constexpr float GroundCapsuleRadius = 0.2f;
+constexpr float ProbeRadius = 0.3f;
+constexpr float ProbeHeight = 1;
+constexpr float ProbeLength = 5;
+constexpr float SideStep = 1.5f;
+constexpr float FloorProbeLength = 2;
+constexpr float ObstacleCheckIntvl = 0.5f;
+constexpr float HeavyKnockBack = 9;
+constexpr float LightKnockBack = 6.3f;
+constexpr float WaterSurfaceLift = 0.02f;
+constexpr float SeaSplashLift = 0.05f;
+constexpr float SmokeLift = 1;
+
+}  // namespace
+
+void NpcControl::reflect(engine::TypeBuilder<NpcControl>& t) {
+    QUIVER_FIELD(t, NpcControl, level);
+    QUIVER_FIELD(t, NpcControl, trnsFootL);
+    QUIVER_FIELD(t, NpcControl, trnsFootR);
+    t.enumField("status", &NpcControl::status, eStatusNames);
+    QUIVER_FIELD(t, NpcControl, rb);
+    QUIVER_FIELD(t, NpcControl, anim);
+    QUIVER_FIELD(t, NpcControl, maxSpeed);
+    QUIVER_FIELD(t, NpcControl, speed);
+    QUIVER_FIELD(t, NpcControl, accel);
+    QUIVER_FIELD(t, NpcControl, timer);
+    QUIVER_FIELD(t, NpcControl, moveVec);
+    QUIVER_FIELD(t, NpcControl, knockBackDir);
+    QUIVER_FIELD(t, NpcControl, knockBackLevel);
+    QUIVER_FIELD(t, NpcControl, grndCheckMask);
+    QUIVER_FIELD(t, NpcControl, rayCheckMask);
+    QUIVER_FIELD(t, NpcControl, checkIntvl);
+    QUIVER_FIELD(t, NpcControl, waterHeight);
+    QUIVER_FIELD(t, NpcControl, effWaterRing);
+    QUIVER_FIELD(t, NpcControl, isInWater);
+    QUIVER_FIELD(t, NpcControl, isLanding);
+    QUIVER_FIELD(t, NpcControl, reqKnockBack);
+    t.method("SetLevel", &NpcControl::SetLevel)
+        .method("Goalin", &NpcControl::Goalin)
+        .method("GoalExit", &NpcControl::GoalExit)
+        .method("RequestAnimEff", &NpcControl::RequestAnimEff);
+}
+
+void NpcControl::onStart() {
+    anim = gameObject().getComponentInChildren<engine::Animator>();
+    rb = getComponent<engine::Rigidbody>();
+    status = eStatus::Idle;
+    speed = 0;
+    accel = 2;
+    moveVec = {0, 0, 1};
+    engine::Random& random = engine().random();
+    if (level == 1) {
+        maxSpeed = random.range(1.5f, 2.5f) * SpeedUnit;
+        checkIntvl = random.range(0.5f, 1.5f);
+    } else {
+        maxSpeed = random.range(2.0f, 3.0f) * SpeedUnit;
+        checkIntvl = random.range(0.5f, 1.0f);
+    }
+    const engine::Layers& layers = engine().world().layers();
+    grndCheckMask = static_cast<int>(layers.mask({"Default", "Ground"}));
+    rayCheckMask = static_cast<int>(layers.mask({"Default", "Obstacle", "Gimmick"}));
+}
+
+void NpcControl::onUpdate() {
+    const GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->IsReady) return;
+    const float dt = engine().time().deltaTime();
+    if (isInWater && effWaterRing) {
+        const engine::Vec3 p = transform().position();
+        effWaterRing->transform().setPosition({p.x, waterHeight, p.z});
+    }
+    animState = anim ? anim->getCurrentAnimatorStateInfo(0) : engine::AnimatorStateInfo{};
+    switch (status) {
+        case eStatus::Idle:
+            status = eStatus::Run;
+            timer = 0;
+            break;
+        case eStatus::Run:
+            runUpdate(dt);
+            break;
+        case eStatus::KnockBack:
+            timer += dt;
+            if (timer > KnockBackTime) {
+                status = eStatus::Run;
+                timer = 0;
+            }
+            break;
+        case eStatus::Fall:
+            fallUpdate();
+            break;
+        case eStatus::Stop:
+            stopUpdate(dt);
+            break;
+        case eStatus::Delete:
+            timer += dt;
+            if (timer > DeleteDelay) engine().world().destroy(gameObject());
+            break;
+        default:
+            break;
+    }
+}
+
+void NpcControl::setRunPlayback(float run1Min, float run1Max, float run2Min, float run2Max) {
+    if (!anim) return;
+    anim->setFloat(hsSpeed, speed);
+    if (animState.shortNameHash == hsRun1)
+        anim->setSpeed(std::clamp(speed, run1Min, run1Max));
+    else if (animState.shortNameHash == hsRun2)
+        anim->setSpeed(std::clamp(speed - RunThreshold, run2Min, run2Max));
+}
+
+void NpcControl::runUpdate(float dt) {
+    speed = std::min(speed + accel * dt, maxSpeed);
+    setRunPlayback(0.6f, 1.2f, 0.8f, 1.5f);
+    if (rb && rb->velocity().y < FallingVy && !groundBelow()) {
+        Fall();
+        return;
+    }
+    timer += dt;
+    if (timer > checkIntvl) {
+        timer = 0;
+        lookAhead();
+    }
+}
+
+bool NpcControl::groundBelow() const {
+    const engine::Vec3 p = transform().position();
+    return engine().service<engine::PhysicsWorld>().checkCapsule(
+        p + engine::Vec3(0, GroundCapsuleTop, 0), p - engine::Vec3(0, GroundCapsuleBottom, 0),
+        GroundCapsuleRadius, engine().world().layers().mask({"Ground"}), engine::QueryTriggers::Ignore);
+}
+
+void NpcControl::lookAhead() {
+    const engine::Vec3 start = transform().position() + engine::Vec3(0, ProbeHeight, 0);
+    engine::Vec3 hit{0};
+    if (!CheckRay(start, engine::kForward, ProbeLength, rayCheckMask, hit)) {
+        moveVec.x = 0;
+        return;
+    }
+    const engine::Vec3 side = hit + engine::Vec3(SideStep, 0, 0);
+    engine::Vec3 unused{0};
+    if (CheckRay(start, glm::normalize(side - start), ProbeLength, rayCheckMask, unused))
+        moveVec.x = -1;
+    else if (CheckRay(side, -engine::kUp, FloorProbeLength, grndCheckMask, unused))
+        moveVec.x = 1;
+    else
+        moveVec.x = -1;
+    checkIntvl = ObstacleCheckIntvl;
+}
+
+bool NpcControl::CheckRay(engine::Vec3 startPos, engine::Vec3 dir, float dist, int layerMask,
+                          engine::Vec3& hitPos) const {
+    const auto hit = engine().service<engine::PhysicsWorld>().sphereCast(
+        startPos, ProbeRadius, dir, dist, static_cast<unsigned>(layerMask), engine::QueryTriggers::Ignore);
+    hitPos = hit ? hit->point : engine::Vec3(0);
+    return hit.has_value();
+}
+
+void NpcControl::Fall() {
+    if (status == eStatus::Run) setStatus(eStatus::Fall);
+}
+
+void NpcControl::fallUpdate() {
+    if (isLanding) {
+        setStatus(eStatus::Idle);
+        isLanding = false;
+        if (isInWater) splash(false);
+        return;
+    }
+    const GameManager* gm = GameManager::Instance();
+    if (gm && transform().position().y < gm->SeaHeight) {
+        status = eStatus::Delete;
+        timer = 0;
+        splash(true);
+    }
+}
+
+void NpcControl::splash(bool big) {
+    const engine::Vec3 p = transform().position();
+    float height = waterHeight;
+    if (big) {
+        const GameManager* gm = GameManager::Instance();
+        height = (gm ? gm->SeaHeight : p.y) + SeaSplashLift;
+    }
+    const engine::Vec3 at{p.x, height, p.z};
+    if (EffectManager* fx = EffectManager::Instance())
+        fx->Request(big ? EffectManager::ID::Splash : EffectManager::ID::SplashS, at);
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->Play3D(SoundManager::ID::SeSplash, at, 0, big ? 1.0f : 0.5f, 0,
+                      AudioSrcController::DefSpBlend);
+}
+
+void NpcControl::stopUpdate(float dt) {
+    const float slowed = speed - StopDecel * dt;
+    speed = std::max(0.0f, slowed);
+    setRunPlayback(0.6f, 1.5f, 1.0f, 1.7f);
+    if (slowed < 0) {
+        status = eStatus::End;
+        timer = 0;
+    }
+}
+
+void NpcControl::setStatus(eStatus next) {
+    engine::Animator* a = anim.get();
+    switch (next) {
+        case eStatus::Idle:
+            if (a) a->crossFadeInFixedTime(hsIdle, 0.1f);
+            break;
+        case eStatus::JumpStart:
+            if (a) {
+                a->crossFadeInFixedTime(hsJumpStart, 0.2f);
+                a->setSpeed(1);
+            }
+            break;
+        case eStatus::JumpAir:
+            if (a && status != eStatus::JumpStart) a->crossFadeInFixedTime(hsJumpAir, 0.2f);
+            break;
+        case eStatus::Fall:
+            if (a) a->crossFadeInFixedTime(hsJumpAir, 0.2f);
+            break;
+        case eStatus::KnockBack:
+            reqKnockBack = true;
+            break;
+        case eStatus::Landing:
+            if (a) {
+                a->crossFadeInFixedTime(hsLanding, 0.2f);
+                a->setSpeed(1);
+                a->setFloat(hsSpeed, 0);
+            }
+            break;
+        default:
+            break;
+    }
+    status = next;
+    timer = 0;
+}
+
+void NpcControl::KnockBack(engine::Vec3 dir, int kbLevel) {
+    knockBackDir = dir;
+    knockBackLevel = kbLevel;
+    reqKnockBack = true;
+    status = eStatus::KnockBack;
+    timer = 0;
+    speed *= 0.5f;
+    if (EffectManager* fx = EffectManager::Instance())
+        fx->Request(EffectManager::ID::SmokeS, transform().position() + engine::Vec3(0, SmokeLift, 0));
+}
+
+void NpcControl::Goalin() {
+    gameObject().setLayer(engine().world().layers().layerIndex("GrndOnly"));
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    gm->GoalChara += 1;
+    if (gm->GoalChara == 1) gm->DisableJumpLine();
+}
+
+void NpcControl::GoalExit() {
+    status = eStatus::Stop;
+    timer = 0;
+}
+
+void NpcControl::SetInWater(bool flg, float h) {
+    waterHeight = h + WaterSurfaceLift;
+    if (flg && !isInWater) {
+        if (!effWaterRing) {
+            EffectManager* fx = EffectManager::Instance();
+            const engine::TemplateRef ring = fx ? fx->GetPrefab(EffectManager::ID::WaterRing) : nullptr;
+            if (ring) {
+                const engine::Vec3 p = transform().position();
+                effWaterRing = &engine().world().instantiate(
+                    *ring, engine::Pose{{p.x, waterHeight, p.z}, engine::kIdentity});
+            }
+        } else if (auto* ps = effWaterRing->getComponentInChildren<engine::ParticleSystem>()) {
+            ps->play();
+        }
+    }
+    if (!flg && effWaterRing) {
+        if (auto* ps = effWaterRing->getComponentInChildren<engine::ParticleSystem>()) ps->stop();
+    }
+    isInWater = flg;
+}
+
+void NpcControl::RequestAnimEff(std::string strKind) {
+    const engine::Transform* foot = strKind == "footstep_l"   ? trnsFootL.get()
+                                    : strKind == "footstep_r" ? trnsFootR.get()
+                                                              : nullptr;
+    if (!foot) return;
+    EffectManager* fx = EffectManager::Instance();
+    if (!fx) return;
+    const engine::Vec3 f = foot->position();
+    fx->Request(EffectManager::ID::LandingS, {f.x, transform().position().y, f.z}, transform().rotation());
+}
+
+void NpcControl::onCollisionEnter(const engine::Collision& collision) {
+    const std::string& layer = collision.collider().gameObject().layerName();
+    if (status == eStatus::Fall) {
+        if (layer == "Ground") isLanding = true;
+        return;
+    }
+    const bool obstacle = layer == "Obstacle";
+    if (!obstacle && layer != "Npc" && layer != "Player") return;
+    engine::Vec3 normal = collision.contact(0).normal;
+    normal.y = 0;
+    // Only a hit from the front counts: the other side pushes back against the run.
+    if (glm::dot(normal, engine::kForward) >= 0) return;
+    KnockBack(glm::normalize(normal), obstacle ? 1 : 0);
+}
+
+void NpcControl::onPhysicsStep() {
+    if (!rb) return;
+    if (status == eStatus::Run || status == eStatus::Stop) {
+        const float damp = isInWater ? WaterDampen : 1.0f;
+        const engine::Vec3 v = rb->velocity();
+        rb->setVelocity({moveVec.x * SwerveSpeed * damp, v.y, moveVec.z * speed * damp});
+    }
+    if (reqKnockBack) {
+        reqKnockBack = false;
+        const float strength =
+            (knockBackLevel != 0 ? HeavyKnockBack : LightKnockBack) * (isInWater ? WaterDampen : 1.0f);
+        rb->addForce(knockBackDir * strength, engine::ForceMode::VelocityChange);
+    }
+}
+
+QUIVER_REGISTER_COMPONENT(NpcControl)
+
+}  // namespace game
