@@ -1,9 +1,5 @@
 #include "game/chara/PlayerControl.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "engine/core/Engine.h"
 #include "game/stage/GameManager.h"
 
@@ -21,22 +17,6 @@ constexpr float SteerGain = 1000;
 constexpr float ForwardPush = 600;
 constexpr float GoalPush = 1200;
 constexpr float DownForce = 1000;
-
-/// The engine's float comparison: equal within a millionth of the larger
-/// magnitude, never tighter than 8 times the smallest positive float.
-bool approximately(float a, float b) {
-    const float tolerance =
-        std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8 * std::numeric_limits<float>::min());
-    return std::fabs(b - a) < tolerance;
-}
-
-/// `from` turned towards `to` by at most `maxDegrees`.
-engine::Quat rotateTowards(engine::Quat from, engine::Quat to, float maxDegrees) {
-    const float cosHalf = std::min(1.0f, std::fabs(glm::dot(from, to)));
-    const float angle = glm::degrees(2 * std::acos(cosHalf));
-    if (angle <= maxDegrees || angle <= 0) return to;
-    return glm::slerp(from, to, maxDegrees / angle);
-}
 
 engine::FloatingJoystick* findStick(engine::World& world) {
     engine::GameObject* canvas = world.find("CanvasInput");
@@ -110,12 +90,12 @@ void PlayerControl::readStick(float dt) {
     if (!stick) return;
     const float v = stick->vertical();
     const float h = stick->horizontal();
-    if (approximately(v, 0) && approximately(h, 0)) return;
+    if (engine::approximately(v, 0) && engine::approximately(h, 0)) return;
     dir = {h, 0, v};
     reqPos = true;
     const engine::Quat target = engine::lookRotation(engine::Vec3(LookScale * h, 0, LookScale * v));
     const engine::Quat current = rb ? rb->rotation() : transform().rotation();
-    toRot = rotateTowards(current, target, TurnDegreesPerSecond * dt);
+    toRot = engine::rotateTowards(current, target, TurnDegreesPerSecond * dt);
     reqRot = true;
 }
 
