@@ -1,0 +1,75 @@
+#include "game/items/MedalGenerator.h"
+
+#include "engine/core/Engine.h"
+#include "game/core/ObjectPool.h"
+#include "game/items/ItemControl.h"
+
+namespace game {
+
+namespace {
+
+float spacing(float extent, int count) { return count > 0 ? extent / static_cast<float>(count) : 0.0f; }
+
+}  // namespace
+
+void MedalGenerator::reflect(engine::TypeBuilder<MedalGenerator>& t) {
+    t.base<CommonGenerator>();
+    QUIVER_FIELD(t, MedalGenerator, lineNum);
+    QUIVER_FIELD(t, MedalGenerator, genNum);
+    QUIVER_FIELD(t, MedalGenerator, itemPrefabs);
+    QUIVER_FIELD(t, MedalGenerator, xofs);
+    QUIVER_FIELD(t, MedalGenerator, zofs);
+    QUIVER_FIELD(t, MedalGenerator, horiVec);
+    QUIVER_FIELD(t, MedalGenerator, vertVec);
+    QUIVER_FIELD(t, MedalGenerator, orgPos);
+}
+
+void MedalGenerator::onStart() {
+    computeLayout();
+    CommonGenerator::onStart();
+}
+
+void MedalGenerator::computeLayout() {
+    const engine::Vec3 scale = transform().localScale();
+    xofs = spacing(scale.x, lineNum);
+    zofs = spacing(scale.z, genNum);
+    const engine::Quat rotation = transform().rotation();
+    horiVec = rotation * engine::Vec3(1, 0, 0);
+    vertVec = rotation * engine::Vec3(0, 0, 1);
+    orgPos = transform().position() - horiVec * (xofs * 0.5f * static_cast<float>(lineNum - 1)) -
+             vertVec * (zofs * 0.5f * static_cast<float>(genNum - 1)) + engine::Vec3(0, Yofs, 0);
+}
+
+bool MedalGenerator::canSpawn() {
+    if (lineNum > 0 && !itemPrefabs.empty()) return true;
+    if (!reportedEmpty) {
+        reportedEmpty = true;
+        engine().log().warning("MedalGenerator \"" + gameObject().name() +
+                               "\": no lanes (lineNum) or no item kinds (itemPrefabs); it spawns nothing");
+    }
+    return false;
+}
+
+void MedalGenerator::GenerateMain() {
+    if (genNum <= 0 || !canSpawn()) return;
+    engine::Random& random = engine().random();
+    const int kinds = static_cast<int>(itemPrefabs.size());
+    for (int i = 0; i < genNum; ++i) {
+        const int lane = random.range(0, lineNum);
+        const int kind = random.range(0, kinds);
+        spawnItem(
+            itemPrefabs[static_cast<size_t>(kind)],
+            orgPos + horiVec * (xofs * static_cast<float>(lane)) + vertVec * (zofs * static_cast<float>(i)));
+    }
+}
+
+void MedalGenerator::spawnItem(const engine::TemplateRef& kind, engine::Vec3 position) {
+    if (!kind) return;
+    engine::GameObject* item = ObjectPool::instance()->GetPooledObject(kind, position, engine::kIdentity);
+    if (!item) return;
+    if (auto* control = item->getComponent<ItemControl>()) control->Restart();
+}
+
+QUIVER_REGISTER_COMPONENT(MedalGenerator)
+
+}  // namespace game
