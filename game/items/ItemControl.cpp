@@ -17,7 +17,8 @@ constexpr float SpeedUpLabelRise = 2;
 }  // namespace
 
 void ItemControl::reflect(engine::TypeBuilder<ItemControl>& t) {
-    t.enumField("type", &ItemControl::type, eTypeNames);
+    // "type" names the component itself in scene data, so the field goes by "itemType" there.
+    t.enumField("itemType", &ItemControl::type, eTypeNames);
     QUIVER_FIELD(t, ItemControl, rotSpeed);
     QUIVER_FIELD(t, ItemControl, flyVel);
     QUIVER_FIELD(t, ItemControl, rb);

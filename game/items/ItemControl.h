@@ -50,7 +50,7 @@ class ItemControl : public engine::Component, public engine::PhysicsListener {
     /// has one) and shows the speed-up label 2 above it; the item goes back to the pool.
     void itemGetNpc(engine::GameObject& runner);
 
-    // Template value.
+    // Template value ("itemType" in data, where "type" names the component).
     eType type = eType::BlueGem;
 
     // State.

@@ -101,7 +101,9 @@ TEST_P(ItemTakerTest, WhoTakesTheItemFollowsTheirLayer) {
     EXPECT_EQ(!item.gameObject().activeSelf(), c.taken);
     if (c.rival) {
         EXPECT_EQ(rivalOf(who)->pickedGem, c.gems);
-        if (c.gems > 0) EXPECT_FLOAT_EQ(rivalOf(who)->maxSpeed, 3.25f);
+        if (c.gems > 0) {
+            EXPECT_FLOAT_EQ(rivalOf(who)->maxSpeed, 3.25f);
+        }
     }
 }
 

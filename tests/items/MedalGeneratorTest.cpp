@@ -79,6 +79,7 @@ TEST_F(MedalGeneratorTest, EachRowDrawsItsLaneThenItsKind) {
     for (int row = 0; row < 30; ++row) {
         const int lane = expected.range(0, 3);
         const int kind = expected.range(0, 2);
+        expected.range(150.0f, 210.0f);  // the item's spin, drawn by its restart
         lanes.insert(lane);
         kinds.insert(kind);
         const Vec3 want = gen.orgPos + Vec3(2.0f * static_cast<float>(lane), 0, static_cast<float>(row));
