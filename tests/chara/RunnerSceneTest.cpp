@@ -1,5 +1,5 @@
 // The runner course scene played by the quiver binary, as its trace tells it:
-// the rivals accelerate to their top speed, the barrier knocks some out, the
+// the rivals accelerate to their top speed (higher after a gem), the barrier knocks some out, the
 // others run off the edge onto the landing area or into the sea, and the
 // leader changes on the way.
 
@@ -18,6 +18,7 @@ namespace {
 
 struct RivalStory {
     float topSpeed = 0;
+    int gems = 0;
     std::set<std::string> statuses;
     bool landedAfterFall = false;
     bool endedInFall = false;  // a fall that ended without a landing: the sea
@@ -29,7 +30,8 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     testsupport::TempDir runData;
     const std::string cmd = std::string(QUIVER_BINARY) + " --scene runner001 --headless --frames 1200" +
                             " --data-dir " + runData.path().string() + " --trace " + trace +
-                            " --trace-fields RivalControl.status,RivalControl.speed,CharaManager.FirstChara" +
+                            " --trace-fields RivalControl.status,RivalControl.speed,RivalControl.pickedGem,"
+                            "CharaManager.FirstChara" +
                             " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
@@ -54,6 +56,7 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
             const std::string status = o["status"];
             RivalStory& r = rivals[id];
             r.topSpeed = std::max(r.topSpeed, o["speed"].get<float>());
+            r.gems = std::max(r.gems, o["pickedGem"].get<int>());
             r.statuses.insert(status);
             if (last[id] == "Fall" && status == "Landing") r.landedAfterFall = true;
             if (last[id] == "Fall" && status == "End") r.endedInFall = true;
@@ -62,10 +65,12 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     }
     EXPECT_EQ(lines, 1200);
     ASSERT_EQ(rivals.size(), 6u) << "a block of 3 across and 2 deep";
-    int knockedOut = 0, landed = 0, sank = 0;
+    int knockedOut = 0, landed = 0, sank = 0, spedUp = 0;
     for (const auto& [id, r] : rivals) {
         SCOPED_TRACE(id);
-        EXPECT_FLOAT_EQ(r.topSpeed, 2.75f);  // level 0 rivals
+        // Level 0 rivals; the first gem lifts the top speed to 3.25, each further one by 0.25.
+        EXPECT_FLOAT_EQ(r.topSpeed, r.gems == 0 ? 2.75f : 3.0f + 0.25f * static_cast<float>(r.gems));
+        spedUp += r.gems > 0;
         EXPECT_TRUE(r.statuses.contains("None")) << "every rival's race is over by the end";
         knockedOut += r.statuses.contains("Futtobi") && !r.statuses.contains("Fall");
         landed += r.landedAfterFall;
@@ -73,6 +78,7 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     }
     EXPECT_GE(knockedOut, 1);
     EXPECT_GE(landed, 1);
+    EXPECT_GE(spedUp, 1) << "the item spawner's gems lie in the rivals' lanes";
     EXPECT_GE(sank, 1);
     EXPECT_GE(leaders.size(), 2u);
     EXPECT_GE(leaderChanges, 2);
