@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test format format-check bench test-asan fuzz soak screenshots clean
+.PHONY: deps configure build run test format format-check bench test-asan fuzz soak screenshots clean web web-serve test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -25,6 +25,7 @@ format: deps
 
 test: format-check build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/web-test.sh --if-built
 
 bench: build
 	@scripts/bench.sh $(BUILD)
@@ -46,3 +47,16 @@ soak:
 
 clean:
 	rm -rf build build-*
+
+# The browser build: out/web/ (index.html, its wasm and its packed data).
+# Bullet and SDL2 for WebAssembly come from Debian's source packages (scripts/web-deps.sh, cached).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web:
+	@scripts/web-build.sh $(WEB_BUILD)
+
+web-serve: web
+	@scripts/web-serve.sh $(WEB_PORT)
+
+test-web: web
+	@scripts/web-test.sh

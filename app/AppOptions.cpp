@@ -1,7 +1,9 @@
 #include "app/AppOptions.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace app {
 
@@ -12,6 +14,17 @@ bool parseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+bool parseNumber(const std::string& s, float& out) {
+#ifdef __cpp_lib_to_chars
+    return parseNumber<float>(s, out);
+#else
+    // Older C++ libraries (the browser build's) read only whole numbers with from_chars.
+    char* stop = nullptr;
+    out = std::strtof(s.c_str(), &stop);
+    return !s.empty() && !std::isspace(static_cast<unsigned char>(s.front())) && stop == s.data() + s.size();
+#endif
 }
 
 bool parseScreen(const std::string& s, int& w, int& h) {
@@ -26,7 +39,9 @@ bool parseScreen(const std::string& s, int& w, int& h) {
 constexpr float kMinFrameDt = 1.0f / 1000;
 constexpr float kMaxFrameDt = 1.0f / 3;
 
-std::vector<std::string> splitFields(const std::string& s) {
+}  // namespace
+
+std::vector<std::string> splitFieldList(const std::string& s) {
     std::vector<std::string> out;
     size_t start = 0;
     while (start <= s.size()) {
@@ -37,8 +52,6 @@ std::vector<std::string> splitFields(const std::string& s) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string usage() {
     return "usage: quiver [--scene NAME] [--headless] [--frames N] [--frame-dt S] [--screen WxH]\n"
@@ -82,6 +95,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             if (!parseNumber(v, o.frameDt) || !(o.frameDt >= kMinFrameDt && o.frameDt <= kMaxFrameDt)) {
                 return error = "--frame-dt needs seconds from 0.001 to 0.333", std::nullopt;
             }
+            o.frameDtGiven = true;
         } else if (a == "--screen") {
             if (!value(v)) return std::nullopt;
             if (!parseScreen(v, o.screenW, o.screenH))
@@ -105,7 +119,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std
             if (!value(o.traceFile)) return std::nullopt;
         } else if (a == "--trace-fields") {
             if (!value(v)) return std::nullopt;
-            o.traceFields = splitFields(v);
+            o.traceFields = splitFieldList(v);
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else {

@@ -17,6 +17,7 @@ struct AppOptions {
     bool headless = false;                 ///< --headless: no window, no audio
     long frames = -1;                      ///< --frames N: run N frames and exit (-1 = until quit)
     float frameDt = 1.0f / 60;             ///< --frame-dt S: fixed frame time of headless runs
+    bool frameDtGiven = false;             ///< --frame-dt was given (the browser then steps it too)
     int screenW = 720, screenH = 1280;     ///< --screen WxH: the device screen
     std::string dataDir;                   ///< --data-dir DIR
     std::uint64_t seed = 1;                ///< --seed N
@@ -32,6 +33,8 @@ struct AppOptions {
 
 /// Parses the flags; on error returns nullopt and sets `error` to one line.
 std::optional<AppOptions> parseOptions(const std::vector<std::string>& args, std::string& error);
+/// The non-empty parts of a comma-separated list ("A.x,,B.y" -> A.x, B.y), as --trace-fields takes them.
+std::vector<std::string> splitFieldList(const std::string& s);
 /// The --help text.
 std::string usage();
 

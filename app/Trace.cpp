@@ -64,8 +64,7 @@ std::string Trace::open(const std::string& file) {
     return out_ ? std::string() : writeError(file);
 }
 
-std::string Trace::write(long frame, engine::Engine& engine) {
-    if (!out_) return {};
+std::string Trace::line(long frame, engine::Engine& engine) const {
     nlohmann::json objects = nlohmann::json::array();
     engine.world().forEachObject([&](engine::GameObject& o) {
         for (const Wanted& w : wanted_) {
@@ -99,11 +98,16 @@ std::string Trace::write(long frame, engine::Engine& engine) {
             }
         }
     });
-    nlohmann::json line{{"frame", frame},
-                        {"time", engine.time().time()},
-                        {"scene", engine.world().activeSceneName()},
-                        {"objects", std::move(objects)}};
-    const std::string text = line.dump();
+    const nlohmann::json result{{"frame", frame},
+                                {"time", engine.time().time()},
+                                {"scene", engine.world().activeSceneName()},
+                                {"objects", std::move(objects)}};
+    return result.dump();
+}
+
+std::string Trace::write(long frame, engine::Engine& engine) {
+    if (!out_) return {};
+    const std::string text = line(frame, engine);
     if (std::fputs(text.c_str(), out_) == EOF || std::fputc('\n', out_) == EOF || std::ferror(out_))
         return writeError(file_);
     return {};

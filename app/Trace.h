@@ -38,6 +38,8 @@ class Trace {
     [[nodiscard]] std::string select(const std::vector<std::string>& fields);
     /// Creates (or truncates) the trace file; "" on success.
     [[nodiscard]] std::string open(const std::string& file);
+    /// The line for the frame that just ran, without its newline.
+    std::string line(long frame, engine::Engine& engine) const;
     /// Writes the line for the frame that just ran; "" while every write so far succeeded.
     [[nodiscard]] std::string write(long frame, engine::Engine& engine);
     /// Flushes and closes the file; "" when everything written reached it.

@@ -14,7 +14,7 @@ packages=(
 # The browser build and its test (make web, make test-web): emscripten, the
 # tools to fetch Debian's source packages, and a browser to drive.
 if [ "${1:-}" = "--web" ]; then
-  packages=(emscripten dpkg-dev chromium nodejs npm)
+  packages=(emscripten dpkg-dev chromium nodejs)
 fi
 
 missing=()

@@ -20,11 +20,6 @@ namespace engine {
 
 namespace {
 
-#ifndef __EMSCRIPTEN__
-LPALCLOOPBACKOPENDEVICESOFT loopbackOpenDevice = nullptr;
-LPALCISRENDERFORMATSUPPORTEDSOFT isRenderFormatSupported = nullptr;
-LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
-
 /// Keeps the libraries' own error lines (ALSA's, OpenAL Soft's) off stderr for
 /// its lifetime. Probing for a device on a machine without a sound card makes
 /// them print a dozen lines; the caller reports the outcome in one line of its own.
@@ -49,6 +44,11 @@ class StderrMuted {
   private:
     int saved_ = -1;
 };
+
+#ifndef __EMSCRIPTEN__
+LPALCLOOPBACKOPENDEVICESOFT loopbackOpenDevice = nullptr;
+LPALCISRENDERFORMATSUPPORTEDSOFT isRenderFormatSupported = nullptr;
+LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
 bool loadLoopbackFunctions() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;

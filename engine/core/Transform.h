@@ -8,6 +8,7 @@
 /// other modules (physics) can tell that code moved an object.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"

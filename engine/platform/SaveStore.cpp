@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PersistentStorage.h"
 
 namespace engine {
 
@@ -319,7 +320,10 @@ bool SaveStore::write() {
     // Invalid UTF-8 becomes U+FFFD rather than failing the whole save.
     const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     const std::string error = replaceFileAtomically(path_, text);
-    if (error.empty()) return true;
+    if (error.empty()) {
+        persistDataDir();
+        return true;
+    }
     log_.error("save file " + path_.string() + " was not written: " + error);
     return false;
 }

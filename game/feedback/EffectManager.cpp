@@ -72,10 +72,8 @@ void EffectManager::DelayRequestRealtime(ID fxId, engine::Vec3 pos, engine::Quat
 
 engine::Routine EffectManager::delayedRequest(ID fxId, engine::Vec3 pos, engine::Quat rot, float time,
                                               bool realtime) {
-    if (realtime)
-        co_await engine::waitRealSeconds(time);
-    else
-        co_await engine::waitSeconds(time);
+    // One suspension point: two (one per branch) crash the browser build's compiler.
+    co_await (realtime ? engine::waitRealSeconds(time) : engine::waitSeconds(time));
     Request(fxId, pos, rot);
 }
 

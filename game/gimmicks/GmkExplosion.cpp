@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -22,8 +24,19 @@ constexpr float SoundSpatialBlend = 0.75f;
 /// Shortest round-trip text of a number ("1.5", "-3").
 std::string numberText(float v) {
     char buf[32];
+#ifdef __cpp_lib_to_chars
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
+#else
+    // Older C++ libraries (the browser build's) lack floating-point to_chars: the fewest digits that read
+    // back.
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+#endif
 }
 
 float largestAxis(engine::Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }

@@ -1,0 +1,110 @@
+// The browser's run of the game: the page's frame loop (requestAnimationFrame)
+// drives the frames, so `runApp` sets everything up, hands the loop to the
+// browser and returns; the run lives as long as the page.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/App.h"
+#include "app/Trace.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/AssetsDir.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/Window.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kFirstScene = "Boot";
+/// The page mounts the browser's persistent storage here before the program starts.
+constexpr const char* kDataDir = "/data";
+
+engine::EngineConfig pageConfig(const AppOptions& options) {
+    engine::EngineConfig config;
+    config.headless = false;
+    config.dataDir = options.dataDir.empty() ? kDataDir : options.dataDir;
+    config.seed = options.seed;
+    config.screenWidth = options.screenW;
+    config.screenHeight = options.screenH;
+    config.assetsDir = engine::resolveAssetsDir(options.assetsDir).string();
+    return config;
+}
+
+/// Everything one page's run keeps between the browser's frames.
+struct PageRun {
+    explicit PageRun(const AppOptions& options)
+        : engine(pageConfig(options)), fixedFrameDt(options.frameDtGiven ? options.frameDt : 0) {}
+    engine::Engine engine;
+    /// With --frame-dt every browser frame steps that much game time, however
+    /// long it really took (the browser test on a slow machine); 0 = real time.
+    float fixedFrameDt;
+    engine::Window* window = nullptr;
+    engine::FrameClock clock;
+    long frame = 0;
+    double lastFrameMs = 0;  // the page's own timer around the last frame's work
+    std::unique_ptr<Trace> state;
+    std::string stateFields;
+    std::string stateLine;
+};
+
+PageRun* page = nullptr;
+
+void runFrame(void*) {
+    const double start = emscripten_get_now();
+    page->window->pollEvents(page->engine.input());
+    // The browser paces the frames; the clock only measures them.
+    const float realSeconds = page->clock.tick(0);
+    page->engine.frame(page->fixedFrameDt > 0 ? page->fixedFrameDt : realSeconds);
+    page->window->present();
+    ++page->frame;
+    page->lastFrameMs = emscripten_get_now() - start;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quiver: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int runApp(const AppOptions& options) {
+    page = new PageRun(options);  // lives as long as the page
+    std::string error;
+    auto opened = engine::Window::open(
+        {.title = "Quiver", .gameWidth = options.screenW, .gameHeight = options.screenH}, error);
+    if (!opened) return fail("cannot open the game's canvas: " + error);
+    page->window = &page->engine.installService(std::move(opened));
+    const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
+    if (std::string e = page->engine.world().loadSceneNow(scene); !e.empty()) return fail(e);
+    emscripten_set_main_loop_arg(runFrame, nullptr, 0, 0);
+    return 0;
+}
+
+}  // namespace app
+
+/// Milliseconds the last frame's work took (input, update, physics, drawing
+/// commands), by the page's clock; for the page's performance test.
+extern "C" EMSCRIPTEN_KEEPALIVE double quiver_frame_ms() { return app::page ? app::page->lastFrameMs : 0; }
+
+/// Read-only state for the page's tests: the trace line of the last frame for
+/// "Type.field,..." (the same names and format as --trace-fields), or an
+/// {"error": ...} object. The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quiver_state(const char* fields) {
+    using app::page;
+    if (!page) return "{\"error\": \"not started\"}";
+    if (!page->state || page->stateFields != fields) {
+        page->state = std::make_unique<app::Trace>();
+        page->stateFields = fields;
+        if (std::string e = page->state->select(app::splitFieldList(fields)); !e.empty()) {
+            page->state.reset();
+            page->stateLine = nlohmann::json{{"error", e}}.dump();
+            return page->stateLine.c_str();
+        }
+    }
+    page->stateLine = page->state->line(page->frame, page->engine);
+    return page->stateLine.c_str();
+}

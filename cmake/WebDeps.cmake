@@ -1,0 +1,52 @@
+# The browser build (emscripten): Bullet and SDL2 built for WebAssembly from
+# Debian's source packages by scripts/web-deps.sh, whose install prefix is
+# QUIVER_WEB_DEPS; GLM, nlohmann-json and stb are header-only and used as
+# installed; GL is the browser's WebGL 2 and OpenAL emscripten's own.
+set(QUIVER_WEB_DEPS "" CACHE PATH "Prefix of the WebAssembly builds of Bullet and SDL2 (scripts/web-deps.sh)")
+if(NOT EXISTS "${QUIVER_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${QUIVER_WEB_DEPS}/lib/libBulletDynamics.a")
+  message(FATAL_ERROR "QUIVER_WEB_DEPS must name the prefix scripts/web-deps.sh printed (got '${QUIVER_WEB_DEPS}')")
+endif()
+
+# Only the installed header-only libraries, not the host's whole include folder
+# (its C library headers are not emscripten's).
+set(QUIVER_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${QUIVER_HOST_HEADERS})
+foreach(lib glm nlohmann)
+  file(CREATE_LINK /usr/include/${lib} ${QUIVER_HOST_HEADERS}/${lib} SYMBOLIC)
+endforeach()
+
+# Exceptions are caught only where data is parsed (a bad scene file). Native
+# WebAssembly exceptions would be cheaper, but this compiler's coroutine pass
+# crashes on them, so emscripten's JavaScript-based catching is used.
+add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
+add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
+
+add_library(quiver_deps INTERFACE)
+target_include_directories(quiver_deps SYSTEM INTERFACE
+  ${CMAKE_SOURCE_DIR}/web/compat ${QUIVER_WEB_DEPS}/include ${QUIVER_WEB_DEPS}/include/bullet ${QUIVER_HOST_HEADERS}
+  /usr/include/stb)
+target_link_libraries(quiver_deps INTERFACE
+  ${QUIVER_WEB_DEPS}/lib/libSDL2.a
+  ${QUIVER_WEB_DEPS}/lib/libBulletDynamics.a ${QUIVER_WEB_DEPS}/lib/libBulletCollision.a
+  ${QUIVER_WEB_DEPS}/lib/libLinearMath.a
+  openal)
+target_compile_definitions(quiver_deps INTERFACE
+  QUIVER_ASSETS_DIR="/assets" GLM_FORCE_DEPTH_ZERO_TO_ONE=0 GLM_ENABLE_EXPERIMENTAL)
+
+set(QUIVER_WEB_OUT ${CMAKE_SOURCE_DIR}/out/web CACHE PATH "Where the page is written")
+set(QUIVER_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
+# The page: index.html, index.js, index.wasm and index.data (the assets and the
+# font, at the paths the program reads them from) in QUIVER_WEB_OUT.
+function(quiver_web_page target)
+  set(out ${QUIVER_WEB_OUT})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${out})
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+    -sEXPORTED_FUNCTIONS=_main,_quiver_state,_quiver_frame_ms -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -lidbfs.js
+    "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+    "--preload-file=${QUIVER_FONT_FILE}@${QUIVER_FONT_FILE}"
+    "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+endfunction()

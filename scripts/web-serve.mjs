@@ -1,0 +1,40 @@
+// Serves out/web/ (or the folder given) on a local port: `node scripts/web-serve.mjs [PORT] [DIR] [--local]`.
+// Without --local it listens on every interface, so a phone on the same network can open it.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+
+const args = process.argv.slice(2);
+const local = args.includes('--local');
+const [portArg, dirArg] = args.filter((a) => a !== '--local');
+const root = resolve(dirArg || 'out/web');
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png',
+};
+
+export function serve(port, host) {
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(root, path === '/' ? 'index.html' : path));
+    // Only files inside the served folder.
+    if (file !== root && !file.startsWith(root + sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((done) => server.listen(port, host, () => done(server)));
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const server = await serve(Number(portArg || 8080), local ? '127.0.0.1' : '0.0.0.0');
+  const { port } = server.address();
+  console.log(`web: serving ${root} at http://localhost:${port}/ (on a phone: http://<this machine's address>:${port}/)`);
+}
