@@ -119,8 +119,8 @@ for (let shot = 0; shot < 80; ++shot) {
   if (!marker || enemies.length === 0) { await frames(page, 10); continue; }
   const target = enemies[0];
   if (process.env.QUIVER_WEB_VERBOSE) console.log(`  shot ${shot} frame ${line.frame}: marker ${marker} target ${target}`);
-  // Lead the walkers by half a unit; swipe the wanted move turned back by the heading.
-  const wx = (target[0] - marker[0]) / 0.05, wz = (target[2] - 0.5 - marker[2]) / 0.05;
+  // Lead the walkers by where they will be when the arrow lands; swipe the wanted move turned back by the heading.
+  const wx = (target[0] - marker[0]) / 0.05, wz = (target[2] - 1.2 - marker[2]) / 0.05;
   const c = Math.cos(heading), s = Math.sin(heading);
   const clamp = (v) => Math.max(-300, Math.min(300, v));
   const sx = clamp(c * wx - s * wz), sy = clamp(s * wx + c * wz);
