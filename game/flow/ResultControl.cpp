@@ -53,12 +53,26 @@ void ResultControl::onStart() {
 }
 
 void ResultControl::showCleared() {
+    if (GameParameter::StageId == -1) {
+        showFreePlay();
+        return;
+    }
     const int reward = GameParameter::StgClearCoin;
     setText(txtStage, "Level " + std::to_string(GameParameter::StageId + 1));
     setText(txtRate, "x " + std::to_string(rate));
     setText(txtCoin, std::to_string(reward));
     setText(txtCoinTotal, std::to_string(reward * rate));
     setShown(imgCoin, true);
+}
+
+// A scene started without a level (a runner course) awards nothing, so the
+// panel shows no level number and no reward.
+void ResultControl::showFreePlay() {
+    setText(txtStage, FreePlayLabel);
+    setText(txtRate, "");
+    setText(txtCoin, "");
+    setText(txtCoinTotal, "");
+    setShown(imgCoin, false);
 }
 
 void ResultControl::showFailed() {

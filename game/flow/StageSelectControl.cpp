@@ -20,7 +20,8 @@ void StageSelectControl::reflect(engine::TypeBuilder<StageSelectControl>& t) {
         .field("scrRect", &StageSelectControl::scrRect)
         .field("newestStg", &StageSelectControl::newestStg)
         .method("OnStageBtn", &StageSelectControl::OnStageBtn)
-        .method("OnExitBtn", &StageSelectControl::OnExitBtn);
+        .method("OnExitBtn", &StageSelectControl::OnExitBtn)
+        .method("OnRunnerBtn", &StageSelectControl::OnRunnerBtn);
 }
 
 int StageSelectControl::ButtonCount() {
@@ -56,6 +57,11 @@ void StageSelectControl::OnStageBtn(int id) {
 void StageSelectControl::OnExitBtn() {
     const int id = GameParameter::StageId == -1 ? newestStg : GameParameter::StageId;
     SceneFlow::FadeTo(SceneFlow::StageScene(id));
+}
+
+void StageSelectControl::OnRunnerBtn() {
+    SceneFlow::FadeTo("RunnerSelect");
+    SceneFlow::PlayClick();
 }
 
 QUIVER_REGISTER_COMPONENT(StageSelectControl)

@@ -3,7 +3,7 @@
 /// numbered level buttons (four times the stage table), all unlocked, and the
 /// coins owned. A button loads its level; the exit button returns to the
 /// current level (level 1 when the scene was started without one), and so does
-/// "Back" (Esc).
+/// "Back" (Esc). The runner button opens the runner-course list.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -28,6 +28,8 @@ class StageSelectControl : public engine::Component {
     void OnStageBtn(int id);
     /// Loads the current level's scene (`newestStg` when none is chosen).
     void OnExitBtn();
+    /// Opens the runner-course list (scene "RunnerSelect").
+    void OnRunnerBtn();
 
     // ---- scene data ----
     engine::TemplateRef prefabStgBtn;  ///< one level button, carrying StageBtnControl
