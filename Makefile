@@ -1,4 +1,6 @@
 # Two everyday commands: `make run` plays, `make test` checks everything.
+# The build's own sub-makes stay quiet about the folders they enter.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -24,7 +26,7 @@ format: deps
 	@scripts/format.sh
 
 test: format-check build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/test.sh $(BUILD) $(JOBS)
 	@scripts/web-test.sh --if-built
 
 bench: build

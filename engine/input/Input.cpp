@@ -28,6 +28,10 @@ void Input::beginFrame() {
     queued_.clear();
     back_ = backQueued_;
     backQueued_ = backTaken_ = false;
+    focusLost_ = focusLostQueued_;
+    focusLostQueued_ = false;
+    wheel_ = wheelQueued_;
+    wheelQueued_ = 0;
     held_ = down_;
     if (phases_.empty() && wasDown && down_) {
         add(position_ != previous_ ? TouchPhase::Moved : TouchPhase::Stationary, position_);

@@ -35,6 +35,12 @@ class Input {
     /// The platform's "back" (Esc on a desktop, the back key on a phone), seen by
     /// the frame after it is pushed.
     void pushBack() { backQueued_ = true; }
+    /// The app lost the player's attention (its window lost focus or was
+    /// minimised, a phone app went to the background), seen by the next frame.
+    void pushFocusLost() { focusLostQueued_ = true; }
+    /// Mouse-wheel notches at the pointer: positive rolls away from the user
+    /// (scrolls towards the top of a list).
+    void pushWheel(float notches) { wheelQueued_ += notches; }
     /// Applies the queued events; called by the loop before anything reads input.
     void beginFrame();
 
@@ -62,6 +68,10 @@ class Input {
     bool takeBack();
     /// This frame's back, pressed and taken by no one.
     bool backLeftOver() const { return back_ && !backTaken_; }
+    /// Wheel notches since the last frame (see pushWheel).
+    float wheel() const { return wheel_; }
+    /// The app lost focus since the last frame (a game pauses itself).
+    bool focusLost() const { return focusLost_; }
 
   private:
     void add(TouchPhase phase, Vec2 position);
@@ -71,6 +81,8 @@ class Input {
     bool down_ = false;  // state after the last event
     bool pressed_ = false, held_ = false, released_ = false, canceled_ = false;
     bool backQueued_ = false, back_ = false, backTaken_ = false;
+    bool focusLostQueued_ = false, focusLost_ = false;
+    float wheelQueued_ = 0, wheel_ = 0;
     Vec2 position_{0}, previous_{0};
 };
 

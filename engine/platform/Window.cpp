@@ -123,6 +123,12 @@ void Window::pollEvents(Input& input) {
                 // released (Input ignores the cancel when nothing is held).
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_LEAVE)
                     input.push(Input::EventType::Cancel, input.pointerPosition());
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    input.pushFocusLost();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:  // a phone app leaving the screen
+                input.pushFocusLost();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
@@ -138,6 +144,12 @@ void Window::pollEvents(Input& input) {
                 if (e.button.button == SDL_BUTTON_LEFT)
                     input.push(Input::EventType::Up, toGame(e.button.x, e.button.y));
                 break;
+            case SDL_MOUSEWHEEL: {
+                const float notches =
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+                input.pushWheel(notches);
+                break;
+            }
             case SDL_MOUSEMOTION:
                 input.push(Input::EventType::Move, toGame(e.motion.x, e.motion.y));
                 break;

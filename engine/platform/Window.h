@@ -61,7 +61,8 @@ class Window : public Service {
 
     /// Reads pending window events. Mouse and touch become Input::push calls in
     /// game pixels (origin lower left); Esc and a phone's back key become
-    /// Input::pushBack; F11 toggles full screen; closing the window sets
+    /// Input::pushBack; the mouse wheel becomes Input::pushWheel; losing focus, minimising or a phone app
+    /// going to the background become Input::pushFocusLost; F11 toggles full screen; closing the window sets
     /// `quitRequested`.
     void pollEvents(Input& input);
     bool quitRequested() const { return quit_; }

@@ -82,6 +82,13 @@ void ScrollRect::setVerticalNormalizedPosition(float t) {
     content->setAnchoredPosition(content->anchoredPosition + Vec2(0, wantedMin - cmin.y));
 }
 
+void ScrollRect::scrollWheel(float notches) {
+    velocity_ = Vec2(0);
+    // Rolling away from the user shows what lies above: the content moves down.
+    const Vec2 delta = vertical ? Vec2(0, -notches * WheelStep) : Vec2(notches * WheelStep, 0);
+    moveContent(delta);
+}
+
 bool ScrollRect::pointerDown(Vec2 screen) {
     dragging_ = true;
     lastPointer_ = screen;

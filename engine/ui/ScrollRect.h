@@ -28,6 +28,12 @@ class ScrollRect : public Component, public PointerHandler {
     void setVerticalNormalizedPosition(float t);
     Vec2 velocity() const { return velocity_; }
 
+    /// Reference units the content moves per wheel notch.
+    static constexpr float WheelStep = 120;
+    /// Moves the content by wheel `notches` (positive: towards the top end),
+    /// clamped like a drag, and stops any glide.
+    void scrollWheel(float notches);
+
     bool pointerDown(Vec2 screen) override;
     void pointerDrag(Vec2 screen) override;
     void pointerUp(Vec2 screen, bool over) override;

@@ -33,6 +33,15 @@ bool isNestedCanvas(const Canvas& c) {
     return false;
 }
 
+/// Whether some canvas group at or above `t` holds presses back.
+bool pressesHeldBack(Transform* t) {
+    for (; t; t = t->parent()) {
+        if (const CanvasGroup* g = t->gameObject().getComponent<CanvasGroup>(); g && !g->takesPresses)
+            return true;
+    }
+    return false;
+}
+
 bool inside(const PixelRect& r, Vec2 p) {
     return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
 }
@@ -212,6 +221,18 @@ void UiSystem::handlePointer() {
     else if (in.pointerHeld())
         drag(pos);
     if (in.pointerReleased()) release(pos);
+    if (in.wheel() != 0) wheel(pos, in.wheel());
+}
+
+void UiSystem::wheel(Vec2 screen, float notches) {
+    raycast(screen, hits_);
+    if (hits_.empty()) return;
+    for (Transform* t = &hits_.front()->transform(); t; t = t->parent()) {
+        if (ScrollRect* s = t->gameObject().getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
+            s->scrollWheel(notches);
+            return;
+        }
+    }
 }
 
 void UiSystem::press(Vec2 screen) {
@@ -223,7 +244,7 @@ void UiSystem::press(Vec2 screen) {
     raycast(screen, hits_);
     pressOnUi_ = anyUi(hits_);
     pressFrame_ = engine_.time().frameCount();
-    if (hits_.empty()) return;
+    if (hits_.empty() || pressesHeldBack(&hits_.front()->transform())) return;
     // The control on the topmost element or its nearest ancestor that takes the press.
     for (Transform* t = &hits_.front()->transform(); t && !pressed_; t = t->parent()) {
         for (const auto& c : t->gameObject().components()) {

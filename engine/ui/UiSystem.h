@@ -4,7 +4,8 @@
 ///
 /// Frame: in frameStart (before any component's update) it lays out every
 /// canvas for the current rendering resolution and handles this frame's
-/// pointer press, drag and release, so button clicks run before game updates.
+/// pointer press, drag and release (and the wheel, which scrolls the scroll
+/// view under the pointer), so button clicks run before game updates.
 /// It never consumes input: game code still reads the raw Input.
 /// Hit tests use the layout of that frame and the transforms as they are now.
 
@@ -71,6 +72,8 @@ class UiSystem : public Service, public OverlayPass {
     void press(Vec2 screen);
     void drag(Vec2 screen);
     void release(Vec2 screen);
+    /// The wheel scrolls the scroll view under the pointer.
+    void wheel(Vec2 screen, float notches);
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;

@@ -38,7 +38,7 @@ void MarkerControl::onStart() {
 
 void MarkerControl::onUpdate() {
     const GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->IsReady || gm->IsClear) return;
+    if (!gm || !gm->IsReady || gm->IsClear || gm->IsPause) return;
     // While the bow cools down the marker is hidden and reads no input at all.
     if (bowCtrl && !bowCtrl->IsReady()) {
         setShown(false);
@@ -72,6 +72,11 @@ void MarkerControl::inputSwipe() {
             if (bowCtrl) bowCtrl->RequestShoot();
         }
     }
+}
+
+void MarkerControl::CancelTouch() {
+    isTouched = false;
+    spdRatio = 0;
 }
 
 void MarkerControl::slide() {

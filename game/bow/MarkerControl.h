@@ -8,7 +8,8 @@
 /// The step counts one nominal 60 fps frame whatever the real frame time, so
 /// the same finger motion lands the marker at the same place at any frame rate
 /// (scaling by the real frame time threw it twice as far at 30 fps). With game
-/// time stopped (a pause) the marker does not move.
+/// time stopped the marker does not move; while the player has play paused
+/// (`GameManager::IsPause`) it takes no input at all.
 ///
 /// Created by GameManager at set-up; starts in the frame after it, so
 /// `GameManager::BowObj` is filled in. Freezes once the stage has ended.
@@ -44,6 +45,8 @@ class MarkerControl : public engine::Component {
 
     /// A touch is being held: the bow aims and shows its trajectory.
     bool IsTouched() const { return isTouched; }
+    /// Ends the touch in progress without a shot (the pause took it over).
+    void CancelTouch();
 
     engine::Ref<engine::Transform> trnsBow;
     engine::Ref<BowControl> bowCtrl;

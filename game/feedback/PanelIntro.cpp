@@ -10,6 +10,7 @@ namespace game {
 void PanelIntro::reflect(engine::TypeBuilder<PanelIntro>& t) {
     t.field("trnsPop", &PanelIntro::trnsPop)
         .field("delay", &PanelIntro::delay)
+        .field("pressDelay", &PanelIntro::pressDelay)
         .field("timer", &PanelIntro::timer);
 }
 
@@ -36,8 +37,10 @@ void PanelIntro::apply() {
     for (size_t i = 0; i < trnsPop.size(); ++i) {
         if (engine::Transform* part = trnsPop[i].get()) part->setLocalScale(fullScales[i] * grown);
     }
-    if (engine::CanvasGroup* group = cvsGroup.get())
+    if (engine::CanvasGroup* group = cvsGroup.get()) {
         group->alpha = engine::applyEase(engine::Ease::OutQuad, progress);
+        group->takesPresses = TakesPresses();
+    }
 }
 
 QUIVER_REGISTER_COMPONENT(PanelIntro)

@@ -5,12 +5,13 @@
 /// on the same object fades the whole panel from transparent to opaque, all
 /// over `Duration` seconds after `delay`.
 ///
-/// The panel takes presses from its creation on: neither the fade nor the
-/// growth switch input off, and a part never shrinks below `StartScale` about
-/// its own pivot, so a press at a button's full-size centre lands on it
-/// throughout, provided the button's centre lies within `StartScale` /
-/// (1 - `StartScale`) = 9 of its own half-sizes of the part's pivot (the
-/// result card's lowest buttons, the furthest out, lie within 6.1).
+/// The panel's buttons take no press until `pressDelay` seconds after it
+/// begins to show (`delay` plus `pressDelay`): a player still tapping at the
+/// game when the panel appears must not press "Next" unseen. A press that began
+/// earlier is no press of the panel at all (the UI gives a release only to the
+/// control the press began on). The canvas group on the panel's object holds
+/// the presses back; a press on the panel meanwhile is swallowed, not passed
+/// to what lies under it.
 ///
 /// Runs on real time: a panel opened while the game is paused still plays. The
 /// start pose is set as the panel is created, so it never shows at full size
@@ -31,6 +32,8 @@ class PanelIntro : public engine::Component {
   public:
     /// Seconds from the first growth to full size and opacity.
     static constexpr float Duration = 0.3f;
+    /// Seconds the buttons hold presses back by default.
+    static constexpr float PressDelay = 0.3f;
     /// Fraction of their size the parts grow from.
     static constexpr float StartScale = 0.9f;
 
@@ -38,7 +41,9 @@ class PanelIntro : public engine::Component {
 
     /// 0 until the intro begins, 1 once it is over.
     float Progress() const;
-    bool IsDone() const { return Progress() >= 1; }
+    /// The ease-in is over and the buttons take presses.
+    bool IsDone() const { return Progress() >= 1 && TakesPresses(); }
+    bool TakesPresses() const { return timer >= delay + pressDelay; }
 
     // ---- scene data ----
     /// The parts that grow, each about its own pivot.
@@ -46,6 +51,8 @@ class PanelIntro : public engine::Component {
     /// Real seconds the panel waits, transparent, before easing in (e.g. for the
     /// scene's fade-in to uncover the screen first).
     float delay = 0;
+    /// Real seconds, from the end of `delay`, before the buttons take presses.
+    float pressDelay = PressDelay;
 
     // ---- state ----
     /// Real seconds since the panel was created.

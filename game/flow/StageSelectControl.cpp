@@ -12,6 +12,12 @@
 
 namespace game {
 
+namespace {
+
+constexpr int BonusStageType = 1;
+
+}  // namespace
+
 void StageSelectControl::reflect(engine::TypeBuilder<StageSelectControl>& t) {
     t.field("prefabStgBtn", &StageSelectControl::prefabStgBtn)
         .field("stgBtnRoot", &StageSelectControl::stgBtnRoot)
@@ -43,9 +49,14 @@ void StageSelectControl::onUpdate() {
 void StageSelectControl::buildGrid() {
     if (!prefabStgBtn) return;
     engine::World& world = engine().world();
+    const SaveManager* save = SaveManager::Instance();
+    const int next = (save ? save->ClearStageId : -1) + 1;
     for (int no = 0; no < ButtonCount(); ++no) {
         engine::GameObject& button = world.instantiate(*prefabStgBtn, std::nullopt, stgBtnRoot.get());
-        if (auto* control = button.getComponent<StageBtnControl>()) control->SetUp(no, true, false, this);
+        if (auto* control = button.getComponent<StageBtnControl>()) {
+            control->SetUp(no, true, false, this);
+            control->SetMarks(no == next, StageData::GetStageInfo(no).stgType == BonusStageType);
+        }
     }
 }
 

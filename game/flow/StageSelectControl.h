@@ -1,7 +1,8 @@
 #pragma once
 /// The stage-select screen (scene "StageSelect"): a scrolling grid of 72
 /// numbered level buttons (four times the stage table), all unlocked, and the
-/// coins owned. A button loads its level; the exit button returns to the
+/// coins owned. The level to play next (the one after the last cleared) and the
+/// bonus levels are marked. A button loads its level; the exit button returns to the
 /// current level (level 1 when the scene was started without one), and so does
 /// "Back" (Esc). The runner button opens the runner-course list.
 

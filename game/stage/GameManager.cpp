@@ -89,6 +89,7 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
         .field("BallCullZ", &GameManager::BallCullZ)
         .field("IsReady", &GameManager::IsReady)
         .field("IsClear", &GameManager::IsClear)
+        .field("IsPause", &GameManager::IsPause)
         .field("stageType", &GameManager::stageType)
         .field("gameTimer", &GameManager::gameTimer)
         .field("pickedCoin", &GameManager::pickedCoin)

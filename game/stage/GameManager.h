@@ -10,7 +10,8 @@
 /// Components it creates (bow, marker, start panel) start in the next frame.
 ///
 /// Flags: `IsReady` (play has begun; set by `GetReady` or the start panel) and
-/// `IsClear` (the stage is over, cleared or lost; set once, never cleared).
+/// `IsClear` (the stage is over, cleared or lost; set once, never cleared);
+/// `IsPause` while the player has play paused (game time stands still too).
 
 #include <string>
 
@@ -109,6 +110,8 @@ class GameManager : public SingletonComponent<GameManager> {
     // ---- runtime state ----
     bool IsReady = false;
     bool IsClear = false;
+    /// The player paused play (the pause panel is up): the marker takes no input.
+    bool IsPause = false;
     /// 1 = bonus stage (timed, coin HUD shown); anything else a normal stage.
     int stageType = 0;
     /// Seconds of play, scaled time.

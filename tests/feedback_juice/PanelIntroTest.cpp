@@ -1,6 +1,6 @@
 // The start, result and game-over panels ease in (their parts grow to full size
-// while the panel fades in) and take presses on their buttons from the first
-// frame on, in the middle of the ease.
+// while the panel fades in); their buttons hold presses back for the panel's
+// first 0.3 s, so a player still tapping at the game does not press them unseen.
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,7 @@ struct PressCase {
     const char* path;
     engine::Vec2 at;
     std::function<bool(const Outcome&)> worked;
+    bool onButton = true;  ///< false: a tap beside every button (which no delay holds back)
 };
 
 bool fadingTo(const game::Fade& f, const char* scene) {
@@ -141,16 +142,41 @@ class PressDuringTheEase : public PanelIntroTest,
     }
 };
 
-TEST_P(PressDuringTheEase, TakesThePress) {
+TEST_P(PressDuringTheEase, IsHeldBackAndAFreshTapOnceTheDelayIsOverPresses) {
     const auto& [press, when] = GetParam();
     game::GameParameter::StageId = 0;
     engine::GameObject& p = open(press.path);
-    const int frame = framesBefore(when, introOf(p));
+    const PanelIntro& intro = introOf(p);
+    const int frame = framesBefore(when, intro);
     frames(frame);
-    ASSERT_FALSE(introOf(p).IsDone()) << "pressed while it eases in";
+    ASSERT_FALSE(intro.IsDone()) << "pressed while it eases in";
     tap(press.at);
-    EXPECT_TRUE(press.worked(Outcome{world.activeSceneName(), save, fade, gm}))
-        << press.name << " in frame " << frame;
+    const Outcome outcome{world.activeSceneName(), save, fade, gm};
+    if (!press.onButton) {
+        EXPECT_TRUE(press.worked(outcome)) << press.name << " in frame " << frame;
+        return;
+    }
+    EXPECT_FALSE(press.worked(outcome))
+        << press.name << " in frame " << frame << ", before the panel takes presses";
+    EXPECT_FALSE(gm.IsReady) << "nor does the swallowed tap reach the game behind the panel";
+    while (!intro.TakesPresses()) frames(1);
+    tap(press.at);
+    EXPECT_TRUE(press.worked(outcome)) << press.name << " tapped afresh once the panel takes presses";
+}
+
+TEST_F(PanelIntroTest, APressBegunBeforeThePanelTakesPressesNeverPressesIt) {
+    game::GameParameter::StageId = 0;
+    engine::GameObject& p = open("Prefabs/UI/Result");
+    const engine::Vec2 next{360, 660 - 195};
+    frames(2);
+    engine.input().push(engine::Input::EventType::Down, next);
+    frames(1);
+    while (!introOf(p).TakesPresses()) frames(1);
+    frames(5);
+    engine.input().push(engine::Input::EventType::Up, next);
+    frames(1);
+    EXPECT_EQ(game::GameParameter::StageId, 0) << "released over Next, but pressed too early";
+    EXPECT_FALSE(fadingTo(fade, "stage002"));
 }
 
 // Screen points of the buttons at full size (canvas 720 x 1280, card centre 20 above the screen's).
@@ -183,7 +209,7 @@ const PressCase Presses[] = {
      "Prefabs/UI/GameStart",
      {720 - 140, 130},
      [](const Outcome& t) { return fadingTo(t.fade, "Option") && !t.gm.IsReady; }},
-    {"OpenScreen", "Prefabs/UI/GameStart", {360, 760}, [](const Outcome& t) { return t.gm.IsReady; }},
+    {"OpenScreen", "Prefabs/UI/GameStart", {360, 760}, [](const Outcome& t) { return t.gm.IsReady; }, false},
 };
 
 const char* const WhenNames[] = {"FirstFrame", "EarlyGrowth", "Overshoot"};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
+#include "game/feedback/PanelIntro.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/OpeDescription.h"
 
@@ -108,7 +109,9 @@ TEST_F(GameStartTest, BuyingOneUpgradeHidesTheOtherWhenItIsNoLongerAffordable) {
 
 TEST_F(GameStartTest, ATapOnAnUpgradeBuysItAndDoesNotStartPlay) {
     engine::GameObject& p = open(400, 1);
-    frames(1);  // the canvas is laid out
+    const auto* intro = p.getComponent<game::PanelIntro>();
+    ASSERT_TRUE(intro);
+    while (!intro->TakesPresses()) frames(1);  // shown, eased in and taking presses
     tap({360 - 170, 420});
     EXPECT_EQ(save.LvArrowNum, 2);
     EXPECT_FALSE(gm.IsReady);

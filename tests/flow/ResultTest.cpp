@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
+#include "game/feedback/PanelIntro.h"
 #include "game/flow/GameOverControl.h"
 #include "game/flow/ResultControl.h"
 
@@ -118,7 +119,7 @@ TEST_F(ResultTest, TheGameOverPanelRetriesTheSameLevel) {
 TEST_F(ResultTest, TheNextButtonOnScreenCallsNext) {
     game::GameParameter::StageId = 0;
     open(true);
-    frames(1);
+    frames(1 + static_cast<int>(game::PanelIntro::PressDelay * 60));  // the panel holds presses back at first
     tap({360, 640 + 20 - 195});
     EXPECT_EQ(game::GameParameter::StageId, 1);
     EXPECT_EQ(fade.sceneName, "stage002");

@@ -10,6 +10,7 @@
 #include "FlowFixture.h"
 #include "engine/render/Camera.h"
 #include "game/bow/BowControl.h"
+#include "game/feedback/PanelIntro.h"
 #include "game/flow/ResultControl.h"
 #include "game/targets/TarEnemy.h"
 #include "game/targets/TargetManager.h"
@@ -141,8 +142,22 @@ TEST_F(ScenarioTest, BootPlayClearAndNextReachTheSecondLevelWithTheRewardSaved) 
     ASSERT_TRUE(gm->IsClear);
     ASSERT_TRUE(gm->TargetMngr->TargetList.empty()) << "cleared, not lost";
 
-    ASSERT_TRUE(runUntil([&] { return world.findObjectOfType<game::ResultControl>() != nullptr; }, 400));
-    frame();
+    // A player still tapping to shoot as the stage clears, half the taps right where "Next"
+    // appears, on until the panel takes presses: none of them presses it.
+    const engine::Vec2 nextButton{360, 465};
+    const game::PanelIntro* intro = nullptr;
+    int tapsOnPanel = 0;
+    for (int i = 0; i < 200 && !(intro && intro->TakesPresses()); ++i) {
+        tap(i % 2 ? nextButton : OpenGround);
+        frame();
+        if (intro) ++tapsOnPanel;
+        if (const auto* result = world.findObjectOfType<game::ResultControl>(); result && !intro)
+            intro = result->getComponent<game::PanelIntro>();
+    }
+    ASSERT_TRUE(intro) << "the result panel appeared";
+    EXPECT_GE(tapsOnPanel, 4);
+    EXPECT_EQ(game::GameParameter::StageId, 0) << "no stray tap pressed Next";
+    EXPECT_EQ(game::Fade::Instance()->status, game::Fade::eFade::None);
     EXPECT_GT(shots, 0);
     EXPECT_EQ(savedInt("coins"), 100);
     EXPECT_EQ(savedInt("clearstage"), 0);

@@ -2,6 +2,7 @@
 
 #include "FlowFixture.h"
 #include "engine/ui/Image.h"
+#include "game/core/StageData.h"
 #include "game/flow/StageBtnControl.h"
 #include "game/flow/StageSelectControl.h"
 
@@ -10,13 +11,15 @@ namespace {
 
 class StageSelectTest : public FlowFixture {
   protected:
-    /// Opens the real scene with `coins` saved.
-    void open(int coins) {
+    /// Opens the real scene with `coins` saved (and `cleared` the last level cleared).
+    void open(int coins, int cleared = -1) {
         {
             engine::Engine first(config());
             auto& save = first.world().createObject("SaveManager").addComponent<game::SaveManager>();
             first.frame(Dt);
             save.AddCoins(coins);
+            save.ClearStageId = cleared;
+            save.SaveAllData();
         }
         ASSERT_EQ(world.loadSceneNow("StageSelect"), "");
         frames(2);
@@ -41,6 +44,49 @@ TEST_F(StageSelectTest, SeventyTwoUnlockedButtonsLabelledOneToSeventyTwo) {
         EXPECT_EQ(b.imgMark->color, game::StageBtnControl::NotClearedTint);
         EXPECT_EQ(&b.transform().parent()->gameObject(), &control->stgBtnRoot->gameObject());
     }
+}
+
+class StageSelectMarks : public StageSelectTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StageSelectMarks, MarkTheNextLevelAndTheBonusLevelsWithoutChangingTheButtons) {
+    const int cleared = GetParam();
+    open(0, cleared);
+    int bonus = 0;
+    for (const game::StageBtnControl* b : buttons) {
+        const bool next = b->idx == cleared + 1;
+        EXPECT_EQ(b->isNext, next) << b->idx;
+        EXPECT_EQ(b->imgFace->color == game::StageBtnControl::NextFace, next) << b->idx;
+        const bool isBonus = game::StageData::GetStageInfo(b->idx).stgType == 1;
+        EXPECT_EQ(b->imgBonus->activeSelf(), isBonus) << b->idx;
+        bonus += isBonus ? 1 : 0;
+        EXPECT_TRUE(b->isUnlock);
+        EXPECT_EQ(b->imgMark->color, game::StageBtnControl::NotClearedTint);
+    }
+    EXPECT_GE(bonus, 1);
+    EXPECT_TRUE(buttons.at(9)->imgBonus->activeSelf()) << "level 10 is the bonus stage";
+    buttons.at(71)->OnBtnClick();
+    EXPECT_EQ(game::GameParameter::StageId, 71) << "a button loads its level as before";
+}
+
+INSTANTIATE_TEST_SUITE_P(LastCleared, StageSelectMarks, testing::Values(-1, 4, 70),
+                         [](const testing::TestParamInfo<int>& cleared) {
+                             return cleared.param < 0 ? std::string("None")
+                                                      : "Level" + std::to_string(cleared.param + 1);
+                         });
+
+TEST_F(StageSelectTest, TheMouseWheelScrollsTheGridAsADragDoes) {
+    open(0);
+    engine::RectTransform& content = *control->scrRect->content;
+    const float top = content.anchoredPosition.y;
+    const engine::Vec2 overGrid{360, 640};
+    engine.input().push(engine::Input::EventType::Move, overGrid);  // the pointer over the grid
+    engine.input().pushWheel(-2);  // rolled towards the user: further down the list
+    frames(1);
+    const float down = content.anchoredPosition.y;
+    EXPECT_NEAR(down - top, 2 * engine::ScrollRect::WheelStep, 1.0f);
+    engine.input().pushWheel(5);  // back past the top: clamped like a drag
+    frames(1);
+    EXPECT_NEAR(content.anchoredPosition.y, top, 1.0f);
 }
 
 TEST_F(StageSelectTest, ShowsTheCoinsSavedWhenItOpened) {
