@@ -8,11 +8,15 @@
 
 #include <memory>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 /// Owned by each object and component; destroying the owner expires every Ref to it.
+/// Tokens come from a free list: objects and components made and destroyed in
+/// steady play (a ball's joint) allocate nothing for them.
 using LifeToken = std::shared_ptr<const char>;
-inline LifeToken makeLifeToken() { return std::make_shared<const char>(0); }
+inline LifeToken makeLifeToken() { return std::allocate_shared<const char>(PoolAllocator<char>(), 0); }
 
 template <class T>
 class Ref {

@@ -162,12 +162,17 @@ void World::runStarts() {
     // Components that become startable while this runs (created by a set-up)
     // start in this same pass, after the ones already waiting.
     while (!pendingStart_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+        // Two vectors that trade places keep their storage: a frame that starts a
+        // few new components (a ball's joint) allocates nothing.
+        startBatch_.clear();
+        startBatch_.swap(pendingStart_);
+        const auto earlier = [](const Component* a, const Component* b) {
             return a->executionOrder() < b->executionOrder();
-        });
-        for (Component* c : batch) {
+        };
+        // stable_sort takes a buffer from the heap; most batches are in order already.
+        if (!std::is_sorted(startBatch_.begin(), startBatch_.end(), earlier))
+            std::stable_sort(startBatch_.begin(), startBatch_.end(), earlier);
+        for (Component* c : startBatch_) {
             if (c->started_ || c->object_->destroying_) continue;  // a dying object never starts
             if (!c->live_) continue;                               // re-queued by enable() when it comes back
             c->started_ = true;
@@ -258,9 +263,13 @@ void World::endFrame() {
 void World::flushDestroyed() {
     // Destroy hooks may destroy more; loop until nothing is left.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Component*> comps;
+        // Batches trade places with the queues and keep their storage: a frame
+        // that destroys a few components (broken joints) allocates nothing.
+        std::vector<Component*>& comps = destroyBatchComponents_;
+        comps.clear();
         comps.swap(componentDestroyQueue_);
-        std::vector<GameObject*> objs;
+        std::vector<GameObject*>& objs = destroyBatchObjects_;
+        objs.clear();
         objs.swap(destroyQueue_);
 
         for (Component* c : comps) {

@@ -138,11 +138,14 @@ class World {
     std::vector<Component*> updateCalls_;
     std::vector<Component*> lateUpdateCalls_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  ///< the batch runStarts is starting (storage kept)
     std::vector<Component*> building_;
     int buildDepth_ = 0;
     std::vector<RoutineSlot> routines_;
     RoutineId lastRoutineId_ = 0;
     std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> destroyBatchComponents_;  ///< the batch flushDestroyed works on (storage kept)
+    std::vector<GameObject*> destroyBatchObjects_;
     std::vector<Component*> componentDestroyQueue_;
     int lastId_ = 0;
     bool inFrame_ = false;

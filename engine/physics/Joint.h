@@ -16,6 +16,9 @@
 /// Fields (data and trace): anchor, axis, connectedBody, breakForce,
 /// enablePreprocessing.
 
+#include <cstddef>
+
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -41,6 +44,10 @@ struct JointFrame {
 class Joint : public Component {
   public:
     ~Joint() override;
+    /// Joints come and go in steady play (balls hooking on and breaking loose):
+    /// their memory is reused rather than taken from the system heap each time.
+    static void* operator new(std::size_t size) { return BlockPool::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::give(p, size); }
     static void reflect(TypeBuilder<Joint>& t);
 
     Vec3 anchor() const { return anchor_; }

@@ -5,7 +5,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <memory>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
@@ -19,6 +22,9 @@ class JointProxy {
     ~JointProxy();
     JointProxy(const JointProxy&) = delete;
     JointProxy& operator=(const JointProxy&) = delete;
+    /// Made and dropped with each joint component: the memory is reused.
+    static void* operator new(std::size_t size) { return BlockPool::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::give(p, size); }
 
     Joint* joint() const { return joint_; }
     void forgetComponent() { joint_ = nullptr; }

@@ -7,6 +7,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/physics/BulletHeap.h"
+#include "engine/physics/HingeJoint.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace physics_test {
@@ -94,6 +95,35 @@ TEST_F(PhysicsTest, PooledBodiesComingAndGoingAllocateNothing) {
     for (int s = 120; s < 360; ++s) play(s);
     EXPECT_EQ(AllocationCounter::stop(), 0);
     EXPECT_GT(engine::BulletHeap::cachedBlocks(), 0u);
+}
+
+TEST_F(PhysicsTest, JointsAddedAndBrokenOverAndOverAllocateNothing) {
+    // Like balls hooking onto a rope: a hinge added to a hanging body, broken
+    // by lowering its break force, added again.
+    engine::Rigidbody& rope = ball("Rope", Vec3(0, 6, 0));
+    rope.setKinematic(true);
+    std::vector<engine::Rigidbody*> weights;
+    for (int i = 0; i < 8; ++i) weights.push_back(&ball("Weight", Vec3(float(i) * 1.5f - 6, 4, 0), false));
+    auto play = [&](int step) {
+        for (size_t i = 0; i < weights.size(); ++i) {
+            engine::GameObject& w = weights[i]->gameObject();
+            const int phase = (step + static_cast<int>(i) * 5) % 20;
+            auto* hinge = w.getComponent<engine::HingeJoint>();
+            if (phase == 0 && !hinge) {
+                auto& added = w.addComponent<engine::HingeJoint>();
+                added.setAnchor(Vec3(0, 1, 0));
+                added.setConnectedBody(&rope);
+            } else if (phase == 10 && hinge) {
+                hinge->setBreakForce(0.001f);
+                weights[i]->setVelocity(Vec3(0, -1, 0));
+            }
+        }
+        steps(1);
+    };
+    for (int s = 0; s < 100; ++s) play(s);
+    AllocationCounter::start();
+    for (int s = 100; s < 300; ++s) play(s);
+    EXPECT_EQ(AllocationCounter::stop(), 0);
 }
 
 TEST(BulletHeapTest, HandsOutAlignedBlocksAndReusesFreedOnes) {
