@@ -48,7 +48,6 @@ class BallYard {
         engine::GameObject& stage = w.createObject("GameManager");
         stage.addComponent<game::TargetManager>();
         auto& gm = stage.addComponent<game::GameManager>();
-        gm.BallCullZ = -1000;
         gm.BallMngr = &w.createObject("BallManager").addComponent<game::BallManager>();
         engine::GameObject& ground = w.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});

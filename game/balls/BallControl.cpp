@@ -281,7 +281,7 @@ void BallControl::goalInUpdate(float dt) {
     if (y >= GoalPosY) return;
     GoalPosY = y;
     const GameManager* manager = GameManager::Instance();
-    auto* balls = manager ? dynamic_cast<BallManager*>(manager->BallMngr.get()) : nullptr;
+    BallManager* balls = manager ? manager->BallMngr.get() : nullptr;
     if (balls && y > balls->MaxGoalPosY) balls->MaxGoalPosY = y;
 }
 

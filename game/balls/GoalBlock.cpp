@@ -36,7 +36,7 @@ void GoalBlock::onTriggerEnter(engine::Collider& other) {
         if (ball->Status() != BallControl::eStatus::Holding || ball->IsGoalIn()) return;
         ball->GoalIn();
         GameManager* manager = GameManager::Instance();
-        auto* balls = manager ? dynamic_cast<BallManager*>(manager->BallMngr.get()) : nullptr;
+        BallManager* balls = manager ? manager->BallMngr.get() : nullptr;
         if (balls) balls->CountGoalInBall();
     }
 }

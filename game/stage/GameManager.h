@@ -13,6 +13,7 @@
 /// `IsClear` (the stage is over, cleared or lost; set once, never cleared);
 /// `IsPause` while the player has play paused (game time stands still too).
 
+#include <limits>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -104,8 +105,9 @@ class GameManager : public SingletonComponent<GameManager> {
     engine::Ref<engine::Transform> TrnsLand;
     engine::Ref<BallManager> BallMngr;
     engine::Ref<CharaManager> CharaMngr;
-    /// Z beyond which balls are culled.
-    float BallCullZ = 0;
+    /// Balls whose Z falls below this are lost (behind the course). The default
+    /// culls nothing: a scene with balls sets it behind its start.
+    float BallCullZ = std::numeric_limits<float>::lowest();
 
     // ---- runtime state ----
     bool IsReady = false;

@@ -28,7 +28,6 @@ class BallFixture : public arena_test::ArenaFixture {
         engine::GameObject& mgrObj = world.createObject("BallManager");
         manager = &mgrObj.addComponent<game::BallManager>();
         gm->BallMngr = manager;
-        gm->BallCullZ = -1000;
         frame();
     }
 

@@ -121,6 +121,12 @@ TEST_F(BallTest, KillBallReturnsTheBallToThePoolInItsNextFrame) {
     EXPECT_TRUE(isOut(b));
 }
 
+TEST_F(BallTest, ByDefaultNoCullLineIsSet) {
+    BallControl& far = ball({0, 0.3f, -5000});
+    seconds(0.5f);
+    EXPECT_EQ(far.Status(), Status::Idle);
+}
+
 TEST_F(BallTest, BallsBelowTheFloorOrBehindTheCullLineAreLost) {
     gm->BallCullZ = 5;
     BallControl& fallen = ball({30, -16, 10});
