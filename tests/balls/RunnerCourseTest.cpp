@@ -1,6 +1,7 @@
-// The ball course scene played through the quiver binary: the carrier's ropes
-// sweep up loose and spouted balls, chains form, and the balls carried across
-// the goal line drop into the goal hole, as read from the trace.
+// The ball course scene played through the quiver binary (it starts by itself):
+// the carrier's ropes sweep up loose and spouted balls, chains form, spike
+// rollers knock some loose, and the balls carried across the goal line drop
+// into the goal hole, as read from the trace.
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,17 @@ namespace {
 
 TEST(RunnerCourseTest, TheCarrierDeliversChainsOfBallsIntoTheGoalHole) {
     testsupport::TempDir dir;
-    const std::string replay = (dir.path() / "tap.json").string();
     const std::string trace = (dir.path() / "trace.jsonl").string();
-    // One tap away from the start panel's buttons starts play.
-    std::ofstream(replay) << R"({"events": [{"frame": 2, "type": "down", "x": 360, "y": 300},)"
-                          << R"( {"frame": 3, "type": "up", "x": 360, "y": 300}]})";
     testsupport::TempDir runData;
     const std::string cmd = std::string(QUIVER_BINARY) + " --scene runner004 --headless --frames 1500" +
-                            " --data-dir " + runData.path().string() + " --replay " + replay + " --trace " +
-                            trace +
+                            " --data-dir " + runData.path().string() + " --trace " + trace +
                             " --trace-fields BallManager.GoalInNum,GoalHole.HoleInNum,"
                             "BallControl.UniqueId,BallControl.status,BallControl.IsHanged,BallControl.layer" +
                             " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
     int goalIn = 0, holeIn = 0, lines = 0;
-    std::set<int> carriers, inGoal;
+    std::set<int> carriers, inGoal, broken;
     std::ifstream in(trace);
     std::string line;
     while (std::getline(in, line)) {
@@ -46,6 +42,8 @@ TEST(RunnerCourseTest, TheCarrierDeliversChainsOfBallsIntoTheGoalHole) {
             const int id = o["UniqueId"];
             if (o["IsHanged"].get<bool>()) carriers.insert(id);
             if (o["status"] == "GoalIn") inGoal.insert(id);
+            // Hung on a joint, then knocked loose by a spike roller or fallen with the ball above.
+            if (o["status"] == "End" && o["layer"] == "BallHolding") broken.insert(id);
         }
     }
     EXPECT_EQ(lines, 1500);
@@ -53,6 +51,7 @@ TEST(RunnerCourseTest, TheCarrierDeliversChainsOfBallsIntoTheGoalHole) {
     EXPECT_GT(holeIn, 0);
     EXPECT_GE(carriers.size(), 5u) << "balls carrying balls: chains";
     EXPECT_GE(inGoal.size(), static_cast<size_t>(goalIn)) << "every counted ball broke off into the goal";
+    EXPECT_GE(broken.size(), 5u) << "chains broken before the goal";
 }
 
 }  // namespace
