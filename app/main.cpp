@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/AppOptions.h"
+#include "game/core/GameTypes.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+    game::registerGameTypes();
     return app::runApp(*options);
 }

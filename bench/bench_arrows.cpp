@@ -27,6 +27,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/stage/GameManager.h"
 
+#include "game/core/GameTypes.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
 
@@ -135,4 +136,11 @@ void frameWithArrows(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(frameWithArrows)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    game::registerGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include "engine/audio/MusicTracks.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
 
 namespace {
 
@@ -42,4 +43,11 @@ BENCHMARK(BM_FrameWithPlayingSources)->Arg(0)->Arg(64)->Arg(256);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::registerEngineTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

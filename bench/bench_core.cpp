@@ -4,6 +4,7 @@
 
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
 #include "engine/physics/BoxCollider.h"
 
 namespace {
@@ -53,4 +54,11 @@ void traceObjectValues(benchmark::State& state) {
 BENCHMARK(traceObjectValues)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(frameWith, Idle)->Arg(1000);
 BENCHMARK_TEMPLATE(frameWith, Spinner)->Arg(1000);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::registerEngineTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineTypes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
@@ -129,4 +130,11 @@ BENCHMARK(BM_BuildMeshInstances)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::registerEngineTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "game/core/GameTypes.h"
 #include "game/core/StageData.h"
 #include "game/flow/Fade.h"
 #include "game/flow/GameStartControl.h"
@@ -208,6 +209,7 @@ class TargetReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::registerGameTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TargetReporter reporter;

@@ -35,6 +35,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/bow/ArrowControl.h"
+#include "game/core/GameTypes.h"
 #include "game/core/SaveManager.h"
 #include "game/stage/GameManager.h"
 #include "tests/support/AllocationCounter.h"
@@ -534,6 +535,7 @@ class TargetReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::registerGameTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TargetReporter reporter;

@@ -4,6 +4,12 @@
 #include <fstream>
 
 #include "fuzz/FuzzAssets.h"
+#include "game/core/GameTypes.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    game::registerGameTypes();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // Real templates too, so placed templates and overrides get exercised.

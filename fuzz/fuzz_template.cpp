@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "fuzz/FuzzAssets.h"
+#include "game/core/GameTypes.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ std::filesystem::path makeTemplateAssets() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    game::registerGameTypes();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static const std::filesystem::path assets = makeTemplateAssets();

@@ -46,18 +46,7 @@ Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names
 
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
-    registry.finish();
     return registry;
-}
-
-void TypeRegistry::finish() {
-    // Registration happens at static initialisation in arbitrary order; the
-    // tables are built on first use, when every type has been announced.
-    while (!pending_.empty()) {
-        auto work = std::move(pending_);
-        pending_.clear();
-        for (auto& fn : work) fn(*this);
-    }
 }
 
 void TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {

@@ -3,15 +3,34 @@
 /// bindable methods. Scene data sets fields by name, the trace reads them, and
 /// buttons, sliders and animation events call methods by name.
 ///
-/// A component registers itself in its .cpp:
+/// Registration is explicit: nothing registers itself at static initialisation,
+/// so the libraries can be static and each program links only what it uses.
+/// To register a new component type:
 ///
-///     void BowControl::reflect(engine::TypeBuilder<BowControl>& t) {
-///         t.field("speed", &BowControl::speed)
-///          .enumField("status", &BowControl::status, {{"Idle", 0}, {"Shoot", 1}})
-///          .property("IsReady", &BowControl::IsReady)     // read-only, for the trace
-///          .method("RequestShoot", &BowControl::RequestShoot);
-///     }
-///     QUIVER_REGISTER_COMPONENT(BowControl)
+/// 1. In its .cpp, write its table and `QUIVER_REGISTER_COMPONENT(T)` in the
+///    namespace of T (`engine` or `game`, not an anonymous one):
+///
+///        void BowControl::reflect(engine::TypeBuilder<BowControl>& t) {
+///            QUIVER_FIELD(t, BowControl, speed)
+///                .enumField("status", &BowControl::status, kStatusNames)  // EnumNames beside the enum
+///                .property("IsReady", &BowControl::IsReady)  // read-only, for the trace
+///                .method("RequestShoot", &BowControl::RequestShoot);
+///        }
+///        QUIVER_REGISTER_COMPONENT(BowControl)
+///
+///    The macro defines `registerTypeBowControl(TypeRegistry&)`.
+/// 2. Add one line `QUIVER_LIST_COMPONENT(registry, BowControl);`, in name
+///    order, to the list in engine/core/EngineTypes.cpp (engine types) or
+///    game/core/GameTypes.cpp (game types).
+///
+/// The app, every test program (tests/support/TestMain.cpp), bench and fuzzer
+/// call `game::registerGameTypes()` (which registers the engine's first) or,
+/// for engine-only programs, `engine::registerEngineTypes()`, once, before the
+/// first scene loads. A type listed but not defined fails to link; a type
+/// defined but not listed fails the registration tests in engine_core and
+/// gamecore, which compare the sources with the registry. A type a test
+/// defines for itself is registered by the test calling its
+/// `registerType...` function (e.g. in the fixture's constructor).
 ///
 /// A derived component calls `t.base<Base>()` first to inherit the base's table.
 /// Constructors of components only set defaults: the loader builds throw-away
@@ -201,22 +220,21 @@ class TypeRegistry {
   public:
     static TypeRegistry& instance();
 
-    /// Registers T under `name` (called from QUIVER_REGISTER_COMPONENT at static init).
+    /// Registers T under `name` (called by the function QUIVER_REGISTER_COMPONENT
+    /// defines); registering a name again keeps the first table.
     template <class T>
-    static bool add(const char* name) {
-        instance().pending_.push_back([name](TypeRegistry& r) {
-            auto info = std::make_unique<TypeInfo>();
-            info->name = name;
-            info->type = typeid(T);
-            info->create = [] { return std::unique_ptr<Component>(new T()); };
-            info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-            if constexpr (requires(TypeBuilder<T> & b) { T::reflect(b); }) {
-                TypeBuilder<T> b(*info);
-                T::reflect(b);
-            }
-            r.insert(std::move(info));
-        });
-        return true;
+    void add(const char* name) {
+        if (byName_.contains(name)) return;
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        if constexpr (requires(TypeBuilder<T> & b) { T::reflect(b); }) {
+            TypeBuilder<T> b(*info);
+            T::reflect(b);
+        }
+        insert(std::move(info));
     }
 
     const TypeInfo* find(std::string_view name);
@@ -225,10 +243,8 @@ class TypeRegistry {
     std::vector<const TypeInfo*> all();
 
   private:
-    void finish();
     void insert(std::unique_ptr<TypeInfo> info);
 
-    std::vector<std::function<void(TypeRegistry&)>> pending_;
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;
@@ -240,5 +256,14 @@ class TypeRegistry {
 /// `QUIVER_FIELD(t, GameManager, bgmClip)` is `t.field("bgmClip", &GameManager::bgmClip)`.
 #define QUIVER_FIELD(builder, Type, member) (builder).field(#member, &Type::member)
 
+/// Defines `registerTypeBowControl(TypeRegistry&)` for `Type` BowControl, which
+/// registers the type under its own name; written once in the type's .cpp, in
+/// the type's namespace.
 #define QUIVER_REGISTER_COMPONENT(Type) \
-    [[maybe_unused]] static const bool kQuiverRegistered_##Type = ::engine::TypeRegistry::add<Type>(#Type);
+    void registerType##Type(::engine::TypeRegistry& registry) { registry.add<Type>(#Type); }
+
+/// One entry of a registration list: declares the function that
+/// QUIVER_REGISTER_COMPONENT(Type) defined in the enclosing namespace and calls it.
+#define QUIVER_LIST_COMPONENT(registry, Type)         \
+    void registerType##Type(::engine::TypeRegistry&); \
+    registerType##Type(registry)

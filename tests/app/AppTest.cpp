@@ -64,6 +64,7 @@ RunResult runBinary(const std::string& args) {
 }  // namespace
 
 TEST(AppTest, SameSeedAndReplayGiveByteIdenticalTraces) {
+    apptest::registerTypeWanderer(TypeRegistry::instance());
     testsupport::TempAssets assets;
     assets.write("scenes/wander.json",
                  R"({"objects": [{"name": "w1", "components": [{"type": "Wanderer"}]},

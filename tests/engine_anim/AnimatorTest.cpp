@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/CaseName.h"
 
 namespace engine {
 
@@ -68,6 +69,7 @@ float pitchOf(Quat q) { return glm::degrees(glm::angle(q)) * (glm::axis(q).x < 0
 class AnimatorTest : public ::testing::Test {
   protected:
     AnimatorTest() {
+        registerTypeStepProbe(TypeRegistry::instance());
         World& w = engine.world();
         GameObject& hips = w.createObject("Hips", &root.transform());
         hips.transform().setLocalPosition(Vec3(0, 0.95f, 0));
@@ -347,7 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"clips": {"C": {"length": 1, "events": [{"time": 0.5}]}}, "states": [{"name": "A"}]})",
                 "/clips/C/events/0"},
         BadCase{R"({"states": [{"name": "A", "speeed": 2}]})", "/states/0/speeed"},
-        BadCase{R"({"states": [{"name": "A"}], "defaultState": "B"})", "/defaultState"}));
+        BadCase{R"({"states": [{"name": "A"}], "defaultState": "B"})", "/defaultState"}),
+    [](const auto& tested) {
+        return "Case" + std::to_string(tested.index) + "_" + testsupport::caseName(tested.param.where);
+    });
 
 TEST(ControllerAssets, ShippedControllersLoadWithTheNamesTheGameUses) {
     Engine engine;

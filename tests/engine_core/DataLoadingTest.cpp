@@ -10,7 +10,7 @@ using probe::Probe;
 
 class DataLoadingTest : public testing::Test {
   protected:
-    DataLoadingTest() : engine(config()) {}
+    DataLoadingTest() : engine(config()) { probe::registerTypeProbe(TypeRegistry::instance()); }
     EngineConfig config() {
         EngineConfig c;
         c.assetsDir = assets.root();

@@ -8,7 +8,10 @@ using probe::Probe;
 
 class LifecycleTest : public testing::Test {
   protected:
-    void SetUp() override { calls().clear(); }
+    void SetUp() override {
+        probe::registerTypeProbe(TypeRegistry::instance());
+        calls().clear();
+    }
     void frame() { engine.frame(1.0f / 60); }
     std::vector<std::string> take() {
         auto c = calls();

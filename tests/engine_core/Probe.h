@@ -9,6 +9,9 @@
 
 namespace probe {
 
+/// Registers Probe (defined in Probe.cpp); fixtures call it before naming it in data.
+void registerTypeProbe(engine::TypeRegistry& registry);
+
 inline std::vector<std::string>& calls() {
     static std::vector<std::string> c;
     return c;

@@ -24,6 +24,7 @@ TEST_F(PhysicsTest, BallisticLaunchCrossesGroundHeightWithinOneStepOfHalfASecond
 }
 
 struct ForceCase {
+    const char* name;
     ForceMode mode;
     float mass;
     Vec3 applied;
@@ -47,10 +48,12 @@ TEST_P(ForceModeTest, OneRequestChangesVelocityAsItsModeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ForceModeTest,
-    ::testing::Values(ForceCase{ForceMode::Force, 2, Vec3(100, 0, 0), Vec3(100 * 0.02f / 2, 0, 0)},
-                      ForceCase{ForceMode::Acceleration, 2, Vec3(100, 0, 0), Vec3(100 * 0.02f, 0, 0)},
-                      ForceCase{ForceMode::Impulse, 2, Vec3(0, 0, 10), Vec3(0, 0, 5)},
-                      ForceCase{ForceMode::VelocityChange, 2, Vec3(0, 0, 10), Vec3(0, 0, 10)}));
+    ::testing::Values(
+        ForceCase{"Force", ForceMode::Force, 2, Vec3(100, 0, 0), Vec3(100 * 0.02f / 2, 0, 0)},
+        ForceCase{"Acceleration", ForceMode::Acceleration, 2, Vec3(100, 0, 0), Vec3(100 * 0.02f, 0, 0)},
+        ForceCase{"Impulse", ForceMode::Impulse, 2, Vec3(0, 0, 10), Vec3(0, 0, 5)},
+        ForceCase{"VelocityChange", ForceMode::VelocityChange, 2, Vec3(0, 0, 10), Vec3(0, 0, 10)}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PhysicsTest, VelocitySetThenChangedInTheSameStepAddsUp) {
     engine::Rigidbody& rb = ball("Arrow", Vec3(0, 5, 0), false);

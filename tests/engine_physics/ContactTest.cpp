@@ -152,7 +152,10 @@ TEST_P(FastBodyTest, ArrowNeitherTunnelsAThinWallNorSkipsAThinTrigger) {
     EXPECT_LT(rb.position().z + 0.4f, 7.32f + 0.05f);  // the tip stays on the near side
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, FastBodyTest, ::testing::Values(20.0f, 30.0f, 40.0f, 60.0f));
+INSTANTIATE_TEST_SUITE_P(Speeds, FastBodyTest, ::testing::Values(20.0f, 30.0f, 40.0f, 60.0f),
+                         [](const auto& tested) {
+                             return "Speed" + std::to_string(static_cast<int>(tested.param));
+                         });
 
 TEST_F(PhysicsTest, AWallPutInTheArrowsPathJustBeforeAStepStopsIt) {
     // The wall waits far off to the side, then code moves it a few centimetres

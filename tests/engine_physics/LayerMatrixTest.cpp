@@ -9,6 +9,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"ignore": [["Arrow", "Arrow"]], "only": {"Npc": "Ground"}})",
                 "/only/Npc: expected an array of layer names"},
         BadCase{R"({"ignore": [["Arrow", "Arrow"]], "ignored": []})", "/ignored: unknown field"},
-        BadCase{R"({"ignore": [["Arrow", "Arrow"], [3, "Target"]]})", "/ignore/1/0: expected a layer name"}));
+        BadCase{R"({"ignore": [["Arrow", "Arrow"], [3, "Target"]]})", "/ignore/1/0: expected a layer name"}),
+    [](const auto& tested) { return testsupport::caseName(tested.param.message); });
 
 }  // namespace
 

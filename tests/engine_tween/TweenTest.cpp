@@ -370,6 +370,7 @@ TEST_F(TweenTest, UnboundTweensEndWithTheirScene) {
 // ---- eases ----
 
 struct EaseCase {
+    const char* name;
     Ease ease;
     float half;  // value at t = 0.5
 };
@@ -385,14 +386,19 @@ TEST_P(EaseTest, StartsAtZeroEndsAtOneAndMatchesItsMidpoint) {
     EXPECT_NEAR(applyEase(c.ease, 0.5f), c.half, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, EaseTest,
-    ::testing::Values(EaseCase{Ease::Linear, 0.5f}, EaseCase{Ease::OutQuad, 0.75f},
-                      EaseCase{Ease::InQuad, 0.25f}, EaseCase{Ease::InOutQuad, 0.5f},
-                      EaseCase{Ease::InOutSine, 0.5f}, EaseCase{Ease::InSine, 1.0f - std::sqrt(0.5f)},
-                      EaseCase{Ease::InCirc, 1.0f - std::sqrt(0.75f)},
-                      EaseCase{Ease::OutCirc, std::sqrt(0.75f)}, EaseCase{Ease::OutBack, 1.0876975f},
-                      EaseCase{Ease::OutBounce, 0.765625f}, EaseCase{Ease::InOutCubic, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(Curves, EaseTest,
+                         ::testing::Values(EaseCase{"Linear", Ease::Linear, 0.5f},
+                                           EaseCase{"OutQuad", Ease::OutQuad, 0.75f},
+                                           EaseCase{"InQuad", Ease::InQuad, 0.25f},
+                                           EaseCase{"InOutQuad", Ease::InOutQuad, 0.5f},
+                                           EaseCase{"InOutSine", Ease::InOutSine, 0.5f},
+                                           EaseCase{"InSine", Ease::InSine, 1.0f - std::sqrt(0.5f)},
+                                           EaseCase{"InCirc", Ease::InCirc, 1.0f - std::sqrt(0.75f)},
+                                           EaseCase{"OutCirc", Ease::OutCirc, std::sqrt(0.75f)},
+                                           EaseCase{"OutBack", Ease::OutBack, 1.0876975f},
+                                           EaseCase{"OutBounce", Ease::OutBounce, 0.765625f},
+                                           EaseCase{"InOutCubic", Ease::InOutCubic, 0.5f}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(EaseShape, TweenDefaultEaseIsOutQuad) {
     Engine e;

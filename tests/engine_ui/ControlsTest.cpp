@@ -27,6 +27,7 @@ QUIVER_REGISTER_COMPONENT(ClickCounter)
 
 class ControlsTest : public uitest::UiFixture {
   protected:
+    ControlsTest() { registerTypeClickCounter(TypeRegistry::instance()); }
     Button& addButton(Vec2 position, int& clicks) {
         Image& img = addImage("Button", position, 200);
         Button& b = img.gameObject().addComponent<Button>();

@@ -94,6 +94,7 @@ QUIVER_REGISTER_COMPONENT(PressProbe)
 // (which here hides the button, like an upgrade bought with the last coins) runs
 // before game code asks whether the press was on the UI.
 TEST_F(HitTestTest, ATapOnAButtonThatHidesItselfStillCountsAsOnTheUiInItsFrame) {
+    registerTypePressProbe(TypeRegistry::instance());
     Image& image = addImage("Button", Vec2(0), 200);
     Button& button = image.gameObject().addComponent<Button>();
     button.addListener(Ref<Component>(&button), [&image] { image.gameObject().setActive(false); });

@@ -17,6 +17,7 @@
 #include "game/targets/TarEnemyGenerator.h"
 #include "game/targets/TargetManager.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/CaseName.h"
 
 using namespace engine;
 using game::HitFlash;
@@ -128,8 +129,8 @@ TEST_P(EveryEnemy, AHitFlashesTheWholeBodyBrightAndSwellsItThenRestoresItExactly
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, EveryEnemy,
-                         testing::Values(game::TarEnemyGenerator::PathRed,
-                                         game::TarEnemyGenerator::PathGray));
+                         testing::Values(game::TarEnemyGenerator::PathRed, game::TarEnemyGenerator::PathGray),
+                         [](const auto& tested) { return testsupport::lastPart(tested.param); });
 
 TEST_F(HitFlashTest, HitsInQuickSuccessionRestartTheFlashWithoutDriftingTheLook) {
     TarEnemy& e = spawn(game::TarEnemyGenerator::PathRed, 0, 10);

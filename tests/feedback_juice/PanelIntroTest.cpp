@@ -13,6 +13,7 @@
 #include "game/flow/GameStartControl.h"
 #include "game/flow/ResultControl.h"
 #include "tests/flow/FlowFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, EveryPanel,
                                          PanelCase{"Prefabs/UI/GameOver", {"Card"}},
                                          PanelCase{"Prefabs/UI/GameStart",
                                                    {"TxtStage", "CoinBox", "TxtTap", "BtnLvNum", "BtnLvIntvl",
-                                                    "BtnStageSelect", "BtnOption"}}));
+                                                    "BtnStageSelect", "BtnOption"}}),
+                         [](const auto& tested) { return testsupport::lastPart(tested.param.path); });
 
 TEST_F(PanelIntroTest, EasesInOnRealTimeWhileTheGameIsPaused) {
     engine.time().setTimeScale(0);

@@ -40,7 +40,8 @@ TEST_P(BootTargets, GoesToTheLevelAfterTheLastCleared) {
 
 INSTANTIATE_TEST_SUITE_P(ClearedLevels, BootTargets,
                          testing::Values(BootCase{-1, 0, "stage001"}, BootCase{9, 10, "stage010"},
-                                         BootCase{17, 18, "stage008"}));
+                                         BootCase{17, 18, "stage008"}),
+                         [](const auto& tested) { return std::string(tested.param.scene); });
 
 TEST_F(BootTest, AFirstRunCreatesTheSaveFileBeforeChoosingLevelOne) {
     ASSERT_FALSE(std::filesystem::exists(saveFile()));

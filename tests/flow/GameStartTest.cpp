@@ -67,7 +67,11 @@ TEST_P(UpgradeButtons, ShowOnlyWhatCanBeBought) {
 INSTANTIATE_TEST_SUITE_P(Table, UpgradeButtons,
                          testing::Values(ButtonCase{149, 1, false, ""}, ButtonCase{150, 1, true, "150"},
                                          ButtonCase{300, 4, true, "300"}, ButtonCase{9999, 5, false, ""},
-                                         ButtonCase{250, 3, true, "250"}));
+                                         ButtonCase{250, 3, true, "250"}),
+                         [](const auto& tested) {
+                             return "Coins" + std::to_string(tested.param.coins) + "_Level" +
+                                    std::to_string(tested.param.level);
+                         });
 
 TEST_F(GameStartTest, BuyingTheLastLevelSpendsEverythingAndHidesTheButton) {
     engine::GameObject& p = open(300, 4);

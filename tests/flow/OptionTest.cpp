@@ -115,7 +115,8 @@ TEST_P(OptionExit, GoesBackToTheCurrentLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, OptionExit,
                          testing::Values(ExitCase{9, "bonus001"}, ExitCase{-1, "StageSelect"},
-                                         ExitCase{0, "stage001"}, ExitCase{19, "stage009"}));
+                                         ExitCase{0, "stage001"}, ExitCase{19, "stage009"}),
+                         [](const auto& tested) { return std::string(tested.param.scene); });
 
 }  // namespace
 }  // namespace flow_test

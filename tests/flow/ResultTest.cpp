@@ -74,7 +74,8 @@ TEST_P(ResultNext, GoesToTheNextLevelsScene) {
 INSTANTIATE_TEST_SUITE_P(Levels, ResultNext,
                          testing::Values(NextCase{0, 1, "stage002"}, NextCase{8, 9, "bonus001"},
                                          NextCase{9, 10, "stage010"}, NextCase{17, 18, "stage008"},
-                                         NextCase{-1, 0, "stage001"}));
+                                         NextCase{-1, 0, "stage001"}),
+                         [](const auto& tested) { return std::string(tested.param.scene); });
 
 TEST_F(ResultTest, TwoQuickPressesOfNextAdvanceOneLevelOnly) {
     game::GameParameter::StageId = 3;

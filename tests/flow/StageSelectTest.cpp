@@ -111,7 +111,8 @@ TEST_P(LevelButtons, LoadTheirLevelsScene) {
 INSTANTIATE_TEST_SUITE_P(Mapping, LevelButtons,
                          testing::Values(LevelCase{0, "stage001"}, LevelCase{8, "stage009"},
                                          LevelCase{9, "bonus001"}, LevelCase{17, "stage017"},
-                                         LevelCase{18, "stage008"}, LevelCase{71, "stage013"}));
+                                         LevelCase{18, "stage008"}, LevelCase{71, "stage013"}),
+                         [](const auto& tested) { return std::string(tested.param.scene); });
 
 TEST_F(StageSelectTest, ALockedButtonDoesNothing) {
     open(0);

@@ -7,6 +7,7 @@
 #include "game/flow/TutWinControl.h"
 #include "game/flow/TutorialControl.h"
 #include "game/lines/TouchOperate.h"
+#include "tests/support/CaseName.h"
 
 namespace flow_test {
 namespace {
@@ -118,7 +119,8 @@ TEST_P(InputHintTest, FadesOnlyInLevelsTwoToFive) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, InputHintTest, testing::Values(-1, 0, 2, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Levels, InputHintTest, testing::Values(-1, 0, 2, 4, 5),
+                         [](const auto& tested) { return "Stage" + testsupport::caseName(tested.param); });
 
 TEST_F(FlowFixture, TheInputHintWaitsForPlay) {
     addStage();

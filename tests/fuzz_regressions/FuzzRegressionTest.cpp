@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -102,13 +103,20 @@ TEST_P(SceneRegression, GivesACleanError) {
     expectCleanError(assets.load("fuzz"), GetParam(), "fuzz.json");
 }
 
+/// The input file's name without folder and extension.
+std::string inputName(const testing::TestParamInfo<Case>& tested) {
+    return testsupport::lastPart(
+        std::string_view(tested.param.input).substr(0, std::string_view(tested.param.input).rfind('.')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, SceneRegression,
                          ::testing::Values(
                              // A number beyond a double's range threw past the syntax-error handler.
                              Case{"scene/number-overflow.json", Where::Loader, "number overflow"},
                              // A 7000-by-2 enemy grid stalled the first frame for minutes.
                              Case{"scene/huge-enemy-grid.json", Where::Log,
-                                  "rowNum 7000 x columnNum 2 is more than 1000 enemies"}));
+                                  "rowNum 7000 x columnNum 2 is more than 1000 enemies"}),
+                         inputName);
 
 // ---- template files (fuzz_template) ----
 
@@ -124,6 +132,7 @@ TEST_P(TemplateRegression, GivesACleanError) {
 INSTANTIATE_TEST_SUITE_P(Inputs, TemplateRegression,
                          ::testing::Values(
                              // The same overflow, met while reading a placed template.
-                             Case{"template/number-overflow.json", Where::Loader, "number overflow"}));
+                             Case{"template/number-overflow.json", Where::Loader, "number overflow"}),
+                         inputName);
 
 }  // namespace

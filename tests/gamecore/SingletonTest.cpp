@@ -32,6 +32,8 @@ using game::testing_only::PerScene;
 class SingletonTest : public testing::Test {
   protected:
     SingletonTest() : engine(config()) {
+        game::testing_only::registerTypeKeeper(TypeRegistry::instance());
+        game::testing_only::registerTypePerScene(TypeRegistry::instance());
         engine.log().setSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
     }
     EngineConfig config() {
