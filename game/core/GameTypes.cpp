@@ -12,6 +12,9 @@ void registerGameTypes() {
     // QUIVER_REGISTER_COMPONENT in its own .cpp.
     QUIVER_LIST_COMPONENT(registry, ArrowControl);
     QUIVER_LIST_COMPONENT(registry, AudioSrcController);
+    QUIVER_LIST_COMPONENT(registry, BallControl);
+    QUIVER_LIST_COMPONENT(registry, BallGenerator);
+    QUIVER_LIST_COMPONENT(registry, BallManager);
     QUIVER_LIST_COMPONENT(registry, BgmController);
     QUIVER_LIST_COMPONENT(registry, BootControl);
     QUIVER_LIST_COMPONENT(registry, BowControl);
@@ -27,14 +30,26 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, GameManager);
     QUIVER_LIST_COMPONENT(registry, GameOverControl);
     QUIVER_LIST_COMPONENT(registry, GameStartControl);
+    QUIVER_LIST_COMPONENT(registry, GmkActivateTrigger);
     QUIVER_LIST_COMPONENT(registry, GmkBarrel);
+    QUIVER_LIST_COMPONENT(registry, GmkDoor);
     QUIVER_LIST_COMPONENT(registry, GmkExplosion);
+    QUIVER_LIST_COMPONENT(registry, GmkGate);
+    QUIVER_LIST_COMPONENT(registry, GmkJump);
     QUIVER_LIST_COMPONENT(registry, GmkMoveBase);
+    QUIVER_LIST_COMPONENT(registry, GmkMoveWall);
     QUIVER_LIST_COMPONENT(registry, GmkMultiply);
+    QUIVER_LIST_COMPONENT(registry, GmkPendulum);
+    QUIVER_LIST_COMPONENT(registry, GmkPile);
+    QUIVER_LIST_COMPONENT(registry, GmkShutter);
+    QUIVER_LIST_COMPONENT(registry, GmkSwing);
+    QUIVER_LIST_COMPONENT(registry, GoalBlock);
+    QUIVER_LIST_COMPONENT(registry, GoalHole);
     QUIVER_LIST_COMPONENT(registry, HitFlash);
     QUIVER_LIST_COMPONENT(registry, InputImgControl);
     QUIVER_LIST_COMPONENT(registry, ItemTextControl);
     QUIVER_LIST_COMPONENT(registry, MarkerControl);
+    QUIVER_LIST_COMPONENT(registry, MyWater);
     QUIVER_LIST_COMPONENT(registry, ObjectPool);
     QUIVER_LIST_COMPONENT(registry, OpeDescription);
     QUIVER_LIST_COMPONENT(registry, OptionControl);

@@ -56,6 +56,7 @@ void expectNear(const nlohmann::json& actual, std::array<float, 3> expected) {
 }  // namespace
 
 TEST(TraceTest, EveryTypeReadsItsObjectsPlaceTurnScaleAndLayer) {
+    tracetest::registerTypeTagged(engine::TypeRegistry::instance());
     testsupport::TempAssets assets;
     assets.write("scenes/placed.json", R"({"objects": [
         {"name": "parent", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
