@@ -38,13 +38,15 @@ screenshots: build
 fuzz: deps
 	@scripts/fuzz.sh
 
+# The sanitizer build runs the tests only, so it builds no benches.
+ASAN_FLAGS = -DQUIVER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUIVER_BENCH=OFF
 test-asan:
-	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQUIVER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(ASAN_FLAGS)"
 
 # The autoplay bot through SOAK_LEVELS levels under the sanitizers; prints every level's pool sizes.
 SOAK_LEVELS ?= 100
 soak:
-	@$(MAKE) build BUILD=build-asan CMAKE_FLAGS="-DQUIVER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	@$(MAKE) build BUILD=build-asan CMAKE_FLAGS="$(ASAN_FLAGS)"
 	@QUIVER_SOAK_LEVELS=$(SOAK_LEVELS) ctest --test-dir build-asan -R '^Soak\.' --output-on-failure -V --timeout 7200
 
 clean:

@@ -34,6 +34,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, GmkBarrel);
     QUIVER_LIST_COMPONENT(registry, GmkDoor);
     QUIVER_LIST_COMPONENT(registry, GmkExplosion);
+    QUIVER_LIST_COMPONENT(registry, GmkFountain);
     QUIVER_LIST_COMPONENT(registry, GmkGate);
     QUIVER_LIST_COMPONENT(registry, GmkJump);
     QUIVER_LIST_COMPONENT(registry, GmkMoveBase);
