@@ -19,10 +19,13 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, BootControl);
     QUIVER_LIST_COMPONENT(registry, BowControl);
     QUIVER_LIST_COMPONENT(registry, CameraControl);
+    QUIVER_LIST_COMPONENT(registry, CharaControl);
+    QUIVER_LIST_COMPONENT(registry, CharaManager);
     QUIVER_LIST_COMPONENT(registry, CoinControl);
     QUIVER_LIST_COMPONENT(registry, CoinEffControl);
     QUIVER_LIST_COMPONENT(registry, CoinGenerator);
     QUIVER_LIST_COMPONENT(registry, CommonGenerator);
+    QUIVER_LIST_COMPONENT(registry, CrownControl);
     QUIVER_LIST_COMPONENT(registry, DebugControl);
     QUIVER_LIST_COMPONENT(registry, EffectManager);
     QUIVER_LIST_COMPONENT(registry, EndLineControl);
@@ -51,6 +54,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, ItemTextControl);
     QUIVER_LIST_COMPONENT(registry, MarkerControl);
     QUIVER_LIST_COMPONENT(registry, MyWater);
+    QUIVER_LIST_COMPONENT(registry, NpcGenerator);
     QUIVER_LIST_COMPONENT(registry, ObjectPool);
     QUIVER_LIST_COMPONENT(registry, OpeDescription);
     QUIVER_LIST_COMPONENT(registry, OptionControl);
@@ -58,6 +62,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, ParticleBase);
     QUIVER_LIST_COMPONENT(registry, PoolEntry);
     QUIVER_LIST_COMPONENT(registry, ResultControl);
+    QUIVER_LIST_COMPONENT(registry, RivalControl);
     QUIVER_LIST_COMPONENT(registry, SaveManager);
     QUIVER_LIST_COMPONENT(registry, SoundManager);
     QUIVER_LIST_COMPONENT(registry, StageBtnControl);
