@@ -16,6 +16,7 @@
 #include "game/core/GameParameter.h"
 #include "game/stage/GameManager.h"
 
+#include "game/core/GameTypes.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
 
@@ -67,4 +68,11 @@ void runnersFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(runnersFrame)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    game::registerGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

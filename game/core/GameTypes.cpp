@@ -43,9 +43,12 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, GmkMoveBase);
     QUIVER_LIST_COMPONENT(registry, GmkMoveWall);
     QUIVER_LIST_COMPONENT(registry, GmkMultiply);
+    QUIVER_LIST_COMPONENT(registry, GmkPendSphere);
     QUIVER_LIST_COMPONENT(registry, GmkPendulum);
     QUIVER_LIST_COMPONENT(registry, GmkPile);
+    QUIVER_LIST_COMPONENT(registry, GmkRollingRock);
     QUIVER_LIST_COMPONENT(registry, GmkShutter);
+    QUIVER_LIST_COMPONENT(registry, GmkSpikeCylinder);
     QUIVER_LIST_COMPONENT(registry, GmkSwing);
     QUIVER_LIST_COMPONENT(registry, GoalBlock);
     QUIVER_LIST_COMPONENT(registry, GoalHole);
