@@ -25,6 +25,7 @@
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
 
+#include "game/core/GameTypes.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -150,4 +151,11 @@ void drawAndExpireLines(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(drawAndExpireLines)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredStrokes* kFramesPerStroke);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    game::registerGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -55,7 +55,12 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, HitFlash);
     QUIVER_LIST_COMPONENT(registry, InputImgControl);
     QUIVER_LIST_COMPONENT(registry, ItemTextControl);
+    QUIVER_LIST_COMPONENT(registry, JumpLineControl);
+    QUIVER_LIST_COMPONENT(registry, LaneTex);
+    QUIVER_LIST_COMPONENT(registry, LineObjControl);
+    QUIVER_LIST_COMPONENT(registry, LineObjTrigger);
     QUIVER_LIST_COMPONENT(registry, MarkerControl);
+    QUIVER_LIST_COMPONENT(registry, MatChanger);
     QUIVER_LIST_COMPONENT(registry, MyWater);
     QUIVER_LIST_COMPONENT(registry, NpcGenerator);
     QUIVER_LIST_COMPONENT(registry, ObjectPool);
@@ -78,6 +83,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, TargetBase);
     QUIVER_LIST_COMPONENT(registry, TargetManager);
     QUIVER_LIST_COMPONENT(registry, TitleControl);
+    QUIVER_LIST_COMPONENT(registry, TouchOperate);
     QUIVER_LIST_COMPONENT(registry, TutWinControl);
     QUIVER_LIST_COMPONENT(registry, TutorialControl);
 }
