@@ -24,6 +24,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, CoinControl);
     QUIVER_LIST_COMPONENT(registry, CoinEffControl);
     QUIVER_LIST_COMPONENT(registry, CoinGenerator);
+    QUIVER_LIST_COMPONENT(registry, CommonGenTrigger);
     QUIVER_LIST_COMPONENT(registry, CommonGenerator);
     QUIVER_LIST_COMPONENT(registry, CrownControl);
     QUIVER_LIST_COMPONENT(registry, DebugControl);
@@ -54,6 +55,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, GoalHole);
     QUIVER_LIST_COMPONENT(registry, HitFlash);
     QUIVER_LIST_COMPONENT(registry, InputImgControl);
+    QUIVER_LIST_COMPONENT(registry, ItemControl);
     QUIVER_LIST_COMPONENT(registry, ItemTextControl);
     QUIVER_LIST_COMPONENT(registry, JumpLineControl);
     QUIVER_LIST_COMPONENT(registry, LaneTex);
@@ -61,14 +63,18 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, LineObjTrigger);
     QUIVER_LIST_COMPONENT(registry, MarkerControl);
     QUIVER_LIST_COMPONENT(registry, MatChanger);
+    QUIVER_LIST_COMPONENT(registry, MedalGenerator);
     QUIVER_LIST_COMPONENT(registry, MyWater);
+    QUIVER_LIST_COMPONENT(registry, NpcControl);
     QUIVER_LIST_COMPONENT(registry, NpcGenerator);
     QUIVER_LIST_COMPONENT(registry, ObjectPool);
     QUIVER_LIST_COMPONENT(registry, OpeDescription);
     QUIVER_LIST_COMPONENT(registry, OptionControl);
     QUIVER_LIST_COMPONENT(registry, PanelIntro);
     QUIVER_LIST_COMPONENT(registry, ParticleBase);
+    QUIVER_LIST_COMPONENT(registry, PlayerControl);
     QUIVER_LIST_COMPONENT(registry, PoolEntry);
+    QUIVER_LIST_COMPONENT(registry, RagdollControl);
     QUIVER_LIST_COMPONENT(registry, ResultControl);
     QUIVER_LIST_COMPONENT(registry, RivalControl);
     QUIVER_LIST_COMPONENT(registry, SaveManager);
