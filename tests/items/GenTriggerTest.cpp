@@ -29,6 +29,7 @@ class GenTriggerTest : public arena_test::ArenaFixture {
     static constexpr Vec3 Away{0, 1, 40};
 
     void SetUp() override {
+        registerTypeCountingTrigger(engine::TypeRegistry::instance());
         startStage();
         engine::GameObject& obj = world.createObject("GenTrigger");
         obj.transform().setPosition(Inside);
