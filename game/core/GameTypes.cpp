@@ -77,6 +77,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, RagdollControl);
     QUIVER_LIST_COMPONENT(registry, ResultControl);
     QUIVER_LIST_COMPONENT(registry, RivalControl);
+    QUIVER_LIST_COMPONENT(registry, RunnerSelectControl);
     QUIVER_LIST_COMPONENT(registry, SaveManager);
     QUIVER_LIST_COMPONENT(registry, SoundManager);
     QUIVER_LIST_COMPONENT(registry, StageBtnControl);
