@@ -72,6 +72,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, OptionControl);
     QUIVER_LIST_COMPONENT(registry, PanelIntro);
     QUIVER_LIST_COMPONENT(registry, ParticleBase);
+    QUIVER_LIST_COMPONENT(registry, PauseControl);
     QUIVER_LIST_COMPONENT(registry, PlayerControl);
     QUIVER_LIST_COMPONENT(registry, PoolEntry);
     QUIVER_LIST_COMPONENT(registry, RagdollControl);
