@@ -24,6 +24,7 @@
 #include "game/stage/GameManager.h"
 #include "game/targets/TargetManager.h"
 
+#include "game/core/GameTypes.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
 
@@ -155,4 +156,11 @@ void framesWithBallChains(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(framesWithBallChains)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    game::registerGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
