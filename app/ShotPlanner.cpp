@@ -4,10 +4,28 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
+#include "game/bow/BowControl.h"
+#include "game/bow/GmkMultiply.h"
+#include "game/gimmicks/GmkExplosion.h"
+#include "game/targets/TarEnemy.h"
 
 namespace app {
 
 namespace {
+
+// The game's own figures, so that retuning the game retunes the bot.
+/// Radius within which a barrel's blast is sure to reach an enemy: short of
+/// the blast's full radius, leaving room for error in where the enemy will be.
+constexpr float BlastReach = game::GmkExplosion::MaxRadius - 0.4f;
+/// Growth of the blast, units per second (it reaches far enemies later).
+constexpr float BlastGrowth = game::GmkExplosion::Speed;
+constexpr int BlastDamage = game::TarEnemy::ExplDamageVal;
+/// How far extra arrows spread per unit of flight: a bow's cone, a gate's fan.
+constexpr float BowSpread = game::BowControl::SpreadRadius / game::BowControl::ArrowLen;
+constexpr float GateSpread =
+    (game::GmkMultiply::OuterRadius - game::GmkMultiply::InnerRadius) / game::BowControl::ArrowLen;
+/// A gate's new arrows start this far from the arrow that made them.
+constexpr float GateInner = game::GmkMultiply::InnerRadius;
 
 engine::Vec2 ground(engine::Vec3 p) { return {p.x, p.z}; }
 

@@ -35,16 +35,6 @@ struct Shot {
 
 class ShotPlanner {
   public:
-    /// Radius within which a barrel's blast is sure to reach an enemy.
-    static constexpr float BlastReach = 2.6f;
-    /// Growth of the blast, units per second (it reaches far enemies later).
-    static constexpr float BlastGrowth = 3.0f;
-    static constexpr int BlastDamage = 3;
-    /// How far extra arrows spread per unit of flight: a bow's cone, a gate's fan.
-    static constexpr float BowSpread = 0.058f;
-    static constexpr float GateSpread = 0.107f;
-    /// A gate's new arrows start this far from the arrow that made them.
-    static constexpr float GateInner = 0.05f;
     /// Weight of a target whose death clears the stage while there is time to kill it.
     static constexpr float ClearingWeight = 3.0f;
     /// A challenger must beat the shot being aimed by this factor.
