@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/Fail.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
@@ -19,11 +20,6 @@ namespace app {
 namespace {
 
 constexpr const char* kFirstScene = "Boot";
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "quiver: %s\n", message.c_str());
-    return 1;
-}
 
 engine::EngineConfig configFor(const AppOptions& options) {
     engine::EngineConfig config;

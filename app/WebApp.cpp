@@ -3,12 +3,12 @@
 // browser and returns; the run lives as long as the page.
 #include <emscripten.h>
 
-#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/App.h"
+#include "app/Fail.h"
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/AssetsDir.h"
@@ -62,11 +62,6 @@ void runFrame(void*) {
     page->window->present();
     ++page->frame;
     page->lastFrameMs = emscripten_get_now() - start;
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "quiver: %s\n", message.c_str());
-    return 1;
 }
 
 }  // namespace
