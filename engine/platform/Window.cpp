@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/input/Input.h"
@@ -12,6 +13,8 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    bool spreadByHand = false;  ///< full screen was made by spreading the window (no window manager)
+    PixelRect windowed{};       ///< where the window was before it was spread
 };
 
 namespace {
@@ -35,6 +38,19 @@ bool createContext(SDL_Window* window, SDL_GLContext& context, bool& gles) {
 // SDL falls back to these when there is no display; they show nothing.
 bool showsNothing(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// X11 leaves full screen to the window manager; without one the request changes nothing on the screen
+// while SDL reports the display's size, and the image is drawn for a size the window does not have.
+// Every window manager that honours the request also frames our (decorated) window while it is not full
+// screen, so no frame then means no window manager.
+bool fullscreenNeedsWindowManager(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+                        (top > 0 || left > 0 || bottom > 0 || right > 0);
+    return !framed;
 }
 
 }  // namespace
@@ -166,7 +182,27 @@ void Window::present() {
 void Window::toggleFullscreen() {
     if (options_.offscreen) return;
     impl_->fullscreen = !impl_->fullscreen;
-    SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Decided on the way in only: a window manager takes its frame away in full screen.
+    if (impl_->fullscreen) impl_->spreadByHand = fullscreenNeedsWindowManager(impl_->window);
+    if (impl_->spreadByHand)
+        spreadOverDisplay(impl_->fullscreen);
+    else
+        SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::spreadOverDisplay(bool spread) {
+    PixelRect& windowed = impl_->windowed;
+    if (!spread) {
+        SDL_SetWindowSize(impl_->window, windowed.width, windowed.height);
+        SDL_SetWindowPosition(impl_->window, windowed.x, windowed.y);
+        return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(impl_->window), 0), &display) != 0) return;
+    SDL_GetWindowPosition(impl_->window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(impl_->window, &windowed.width, &windowed.height);
+    SDL_SetWindowPosition(impl_->window, display.x, display.y);
+    SDL_SetWindowSize(impl_->window, display.w, display.h);
 }
 
 void Window::setGameSize(int width, int height) {

@@ -87,6 +87,9 @@ class Window : public Service {
   private:
     struct Impl;
     explicit Window(const WindowOptions& options);
+    /// Full screen by hand, for a display with no window manager: the window covers the whole display
+    /// (spread) or goes back to where it was.
+    void spreadOverDisplay(bool spread);
 
     WindowOptions options_;
     std::unique_ptr<Impl> impl_;
