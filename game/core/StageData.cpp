@@ -30,4 +30,8 @@ const StageData::InitInfo& StageData::GetStageInfo(int stgid) {
     return StageInfos[stgid];
 }
 
+std::string StageData::LevelLabel(int stgid) {
+    return stgid < 0 ? FreePlayLabel : "Level " + std::to_string(stgid + 1);
+}
+
 }  // namespace game

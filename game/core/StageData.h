@@ -16,6 +16,14 @@ class StageData {
 
     static const std::array<InitInfo, 18> StageInfos;
 
+    /// What the panels call a stage played without a level chosen (a runner
+    /// course, or any stage scene started directly).
+    static constexpr const char* FreePlayLabel = "Free play";
+
+    /// The panels' name of level `stgid` (0-based): "Level 1" for 0, and
+    /// `FreePlayLabel` for -1 (no level chosen).
+    static std::string LevelLabel(int stgid);
+
     /// The entry for level `stgid`; levels past the table map back into its
     /// second half: while stgid >= 18, stgid = stgid % 18 + 7. A negative level
     /// reads as level 0.

@@ -6,6 +6,7 @@
 #include "game/core/GameParameter.h"
 #include "game/core/SaveManager.h"
 #include "game/core/ScreenControl.h"
+#include "game/core/StageData.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Fade.h"
 #include "game/stage/GameManager.h"
@@ -45,7 +46,7 @@ void GameStartControl::reflect(engine::TypeBuilder<GameStartControl>& t) {
 }
 
 void GameStartControl::onStart() {
-    setText(txtStage.get(), "Level " + std::to_string(GameParameter::StageId + 1));
+    setText(txtStage.get(), StageData::LevelLabel(GameParameter::StageId));
     coinUpdate();
     const SaveManager* save = SaveManager::Instance();
     if (!save) return;

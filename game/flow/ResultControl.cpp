@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/GameParameter.h"
+#include "game/core/StageData.h"
 #include "game/flow/SceneFlow.h"
 
 namespace game {
@@ -58,7 +59,7 @@ void ResultControl::showCleared() {
         return;
     }
     const int reward = GameParameter::StgClearCoin;
-    setText(txtStage, "Level " + std::to_string(GameParameter::StageId + 1));
+    setText(txtStage, StageData::LevelLabel(GameParameter::StageId));
     setText(txtRate, "x " + std::to_string(rate));
     setText(txtCoin, std::to_string(reward));
     setText(txtCoinTotal, std::to_string(reward * rate));
@@ -68,7 +69,7 @@ void ResultControl::showCleared() {
 // A scene started without a level (a runner course) awards nothing, so the
 // panel shows no level number and no reward.
 void ResultControl::showFreePlay() {
-    setText(txtStage, FreePlayLabel);
+    setText(txtStage, StageData::LevelLabel(GameParameter::StageId));
     setText(txtRate, "");
     setText(txtCoin, "");
     setText(txtCoinTotal, "");

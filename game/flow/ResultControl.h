@@ -6,7 +6,7 @@
 /// shown without it takes the failed layout. The reward itself was added and
 /// saved by the stage controller; the panel only shows it. With no level
 /// chosen (`GameParameter::StageId` -1, a runner course) the cleared layout
-/// shows `FreePlayLabel` and no reward.
+/// shows `StageData::FreePlayLabel` and no reward.
 ///
 /// Every button starts its fade-out first and then plays the click sound, so
 /// the click is heard before the scene load. A press during the fade restarts
@@ -21,9 +21,6 @@ namespace game {
 
 class ResultControl : public engine::Component {
   public:
-    /// The level line of the cleared layout when no level was chosen.
-    static constexpr const char* FreePlayLabel = "Free play";
-
     static void reflect(engine::TypeBuilder<ResultControl>& t);
 
     /// `rate` = `mulRate` and the cleared layout.

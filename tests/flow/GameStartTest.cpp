@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
+#include "game/core/StageData.h"
 #include "game/feedback/PanelIntro.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/OpeDescription.h"
@@ -36,6 +37,12 @@ TEST_F(GameStartTest, ShowsTheLevelAndTheCoins) {
     engine::GameObject& p = open(420, 1);
     EXPECT_EQ(textOf(p, "TxtStage"), "Level 4");
     EXPECT_EQ(textOf(p, "CoinBox/TxtCoin"), "420");
+}
+
+TEST_F(GameStartTest, AStageStartedWithoutALevelIsFreePlayAsOnTheResultPanel) {
+    game::GameParameter::StageId = -1;
+    engine::GameObject& p = open(0, 1);
+    EXPECT_EQ(textOf(p, "TxtStage"), game::StageData::FreePlayLabel) << "never \"Level 0\"";
 }
 
 TEST_F(GameStartTest, PricesAreFiftyPerLevelPlusAHundred) {

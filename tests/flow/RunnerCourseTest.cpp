@@ -8,6 +8,8 @@
 #include <string>
 
 #include "FlowFixture.h"
+#include "game/core/StageData.h"
+#include "game/flow/GameStartControl.h"
 #include "game/flow/ResultControl.h"
 #include "game/flow/RunnerSelectControl.h"
 
@@ -85,7 +87,13 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndPlaysItsClockOutToTheResul
         fadedIn();
         game::GameManager* gm = game::GameManager::Instance();
         ASSERT_TRUE(gm);
-        if (!gm->IsReady) tap(OpenGround);  // a course with a start panel
+        if (!gm->IsReady) {  // a course with a start panel
+            const auto* start = world.findObjectOfType<game::GameStartControl>();
+            ASSERT_TRUE(start && start->txtStage);
+            EXPECT_EQ(start->txtStage->text, game::StageData::FreePlayLabel)
+                << "the start panel names no level";
+            tap(OpenGround);
+        }
         EXPECT_TRUE(gm->IsReady);
 
         const double start = engine.time().time();
@@ -98,7 +106,7 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndPlaysItsClockOutToTheResul
         EXPECT_TRUE(coins == 0 || coins == -9999) << "a runner course awards nothing, saved " << coins;
 
         auto* result = world.findObjectOfType<game::ResultControl>();
-        EXPECT_EQ(result->txtStage->text, game::ResultControl::FreePlayLabel) << "no level number";
+        EXPECT_EQ(result->txtStage->text, game::StageData::FreePlayLabel) << "no level number";
         EXPECT_FALSE(result->imgCoin->activeSelf()) << "no reward shown";
         game::Fade& fade = *game::Fade::Instance();
         result->Retry();
