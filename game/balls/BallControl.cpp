@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/balls/BallGenerator.h"
 #include "game/balls/BallManager.h"
+#include "game/core/ContentReport.h"
 #include "game/core/ObjectPool.h"
 #include "game/stage/GameManager.h"
 
@@ -282,6 +283,8 @@ void BallControl::goalInUpdate(float dt) {
     GoalPosY = y;
     const GameManager* manager = GameManager::Instance();
     BallManager* balls = manager ? manager->BallMngr.get() : nullptr;
+    if (manager && !balls)
+        ContentReport::Fault(*manager, "BallMngr is not set", "the goal's highest resting ball is not kept");
     if (balls && y > balls->MaxGoalPosY) balls->MaxGoalPosY = y;
 }
 

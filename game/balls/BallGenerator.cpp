@@ -28,10 +28,10 @@ void BallGenerator::GenerateMain() {
     for (int i = 0; i < genMax; ++i) {
         const float dx = random.range(-scale.x / 2, scale.x / 2);
         const float dz = random.range(-scale.z / 2, scale.z / 2);
-        engine::GameObject* ball = ObjectPool::instance()->GetPooledObject(
-            prefabBall, {p.x + dx, p.y + DropHeight, p.z + dz}, engine::kIdentity);
+        BallControl* ball = ObjectPool::instance()->GetPooledComponent<BallControl>(
+            *this, prefabBall, {p.x + dx, p.y + DropHeight, p.z + dz}, engine::kIdentity);
         if (!ball) return;
-        if (auto* control = ball->getComponent<BallControl>()) control->Restart(GetTotalBallNum(), false);
+        ball->Restart(GetTotalBallNum(), false);
     }
 }
 

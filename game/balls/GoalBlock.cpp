@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/balls/BallControl.h"
 #include "game/balls/BallManager.h"
+#include "game/core/ContentReport.h"
 #include "game/feedback/EffectManager.h"
 #include "game/stage/GameManager.h"
 
@@ -37,7 +38,11 @@ void GoalBlock::onTriggerEnter(engine::Collider& other) {
         ball->GoalIn();
         GameManager* manager = GameManager::Instance();
         BallManager* balls = manager ? manager->BallMngr.get() : nullptr;
-        if (balls) balls->CountGoalInBall();
+        if (balls)
+            balls->CountGoalInBall();
+        else if (manager)
+            ContentReport::Fault(*manager, "BallMngr is not set",
+                                 "balls carried into the goal are not counted");
     }
 }
 

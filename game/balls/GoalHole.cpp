@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/balls/BallControl.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -16,6 +17,8 @@ QUIVER_REGISTER_COMPONENT(GoalHole)
 void GoalHole::onStart() {
     HoleInNum = 0;
     GameManager* manager = GameManager::Instance();
+    if (!holeObj)
+        ContentReport::Fault(*this, "holeObj is not set", "GameManager.GoalHoleBaseY keeps its value");
     if (manager && holeObj) manager->GoalHoleBaseY = holeObj->transform().position().y;
 }
 

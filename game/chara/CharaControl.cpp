@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/bow/CameraControl.h"
+#include "game/core/ContentReport.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
 #include "game/stage/GameManager.h"
@@ -153,6 +154,7 @@ void CharaControl::onStart() {
     slidLineNo = -1;
     anim = getComponent<engine::Animator>();
     rb = getComponent<engine::Rigidbody>();
+    if (!rb) ContentReport::Fault(*this, "no Rigidbody", "the runner stands still");
     if (engine::Camera* cam = engine::Camera::main()) cameraCtrl = cam->getComponent<CameraControl>();
 }
 
@@ -390,8 +392,10 @@ void CharaControl::landingUpdate(float dt) {
 }
 
 void CharaControl::launchConfetti() {
-    const GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::Instance();
     EffectManager* fx = EffectManager::Instance();
+    if (gm && !gm->TrnsLand)
+        ContentReport::Fault(*gm, "TrnsLand is not set", "runners that land launch no confetti");
     if (!gm || !gm->TrnsLand || !fx) return;
     const engine::Vec3 p = transform().position();
     // Truncation towards zero: a landing less than one area short still counts as area 0.

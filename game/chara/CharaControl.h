@@ -99,6 +99,8 @@ class CharaControl : public engine::Component, public engine::PhysicsListener {
     int GetPickedCoin() const { return pickedCoin; }
     /// True until the character is knocked out.
     bool IsAlive() const { return !isDead; }
+    /// The character has reached the goal (`GoalIn`).
+    bool IsGoalIn() const { return goalIn; }
     bool OnJumpBoard() const { return onJumpBoard; }
     void SetOnJumpBoard(bool on) { onJumpBoard = on; }
 

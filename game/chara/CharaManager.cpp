@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "game/chara/CharaControl.h"
+#include "game/chara/CrownControl.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -25,7 +27,18 @@ QUIVER_REGISTER_COMPONENT(CharaManager)
 void CharaManager::AddList(CharaControl& ctrl) {
     if (CharaList.capacity() < ListCapacity) CharaList.reserve(ListCapacity);
     CharaList.emplace_back(&ctrl);
-    if (CharaList.size() == 2 && prefabCrown) engine().world().instantiate(*prefabCrown);
+    if (CharaList.size() == 2) createCrown();
+}
+
+void CharaManager::createCrown() {
+    if (!prefabCrown) {
+        ContentReport::Fault(*this, "prefabCrown is not set", "the race shows no crown");
+        return;
+    }
+    const engine::GameObject& crown = engine().world().instantiate(*prefabCrown);
+    if (!crown.getComponent<CrownControl>())
+        ContentReport::Fault(*this, "prefabCrown " + prefabCrown->path() + " has no CrownControl",
+                             "the crown stands still where the template puts it");
 }
 
 void CharaManager::onUpdate() { chooseLeader(); }

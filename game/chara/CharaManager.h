@@ -40,6 +40,7 @@ class CharaManager : public engine::Component {
 
   private:
     void chooseLeader();
+    void createCrown();
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/chara/CharaControl.h"
 #include "game/chara/CharaManager.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -14,13 +15,18 @@ void CrownControl::reflect(engine::TypeBuilder<CrownControl>& t) {
 QUIVER_REGISTER_COMPONENT(CrownControl)
 
 void CrownControl::onStart() {
-    if (const GameManager* gm = GameManager::Instance()) charaMngr = gm->CharaMngr;
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    charaMngr = gm->CharaMngr;
+    if (!charaMngr) ContentReport::Fault(*gm, "CharaMngr is not set", "the crown stays hidden");
 }
 
 void CrownControl::onUpdate() {
     engine::Transform& tr = transform();
     tr.setRotation(engine::turnLocal(tr.rotation(), RotSpd * engine().time().deltaTime(), engine::kUp));
     const CharaControl* leader = charaMngr ? charaMngr->FirstChara.get() : nullptr;
+    if (leader && !leader->trnsHead)
+        ContentReport::Fault(*leader, "trnsHead is not set", "the crown is hidden while this runner leads");
     if (leader && leader->trnsHead) {
         setShown(true);
         tr.setPosition(leader->trnsHead->transformPoint(Ofs));

@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/ContentReport.h"
 #include "game/feedback/AudioSrcController.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
@@ -70,6 +71,7 @@ void NpcControl::reflect(engine::TypeBuilder<NpcControl>& t) {
 void NpcControl::onStart() {
     anim = gameObject().getComponentInChildren<engine::Animator>();
     rb = getComponent<engine::Rigidbody>();
+    if (!rb) ContentReport::Fault(*this, "no Rigidbody", "the runner stands still");
     status = eStatus::Idle;
     speed = 0;
     accel = 2;
@@ -274,10 +276,7 @@ void NpcControl::KnockBack(engine::Vec3 dir, int kbLevel) {
 
 void NpcControl::Goalin() {
     gameObject().setLayer(engine().world().layers().layerIndex("GrndOnly"));
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    gm->GoalChara += 1;
-    if (gm->GoalChara == 1) gm->DisableJumpLine();
+    if (GameManager* gm = GameManager::Instance()) gm->CharaGoalIn();
 }
 
 void NpcControl::GoalExit() {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/chara/CharaManager.h"
 #include "game/chara/RivalControl.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -31,6 +32,8 @@ void NpcGenerator::GenerateMain() {
         return;
     }
     GameManager* gm = GameManager::Instance();
+    if (gm && !gm->CharaMngr)
+        ContentReport::Fault(*gm, "CharaMngr is not set", "rivals race with no leader and no crown");
     engine::Random& rnd = engine().random();
     for (int i = 0; i < columnNum; ++i) {
         for (int j = 0; j < rowNum; ++j) {
@@ -41,7 +44,11 @@ void NpcGenerator::GenerateMain() {
             engine::GameObject& obj = engine().world().instantiate(
                 *tmpl, engine::Pose{orgPos + horiVec * across + vertVec * deep, engine::kIdentity});
             CharaControl* chara = obj.getComponent<CharaControl>();
-            if (gm && gm->CharaMngr && chara) gm->CharaMngr->AddList(*chara);
+            if (!chara)
+                ContentReport::Fault(*this, std::string(PrefabPath) + " has no CharaControl",
+                                     "its runners stand still and are not in the race");
+            else if (gm && gm->CharaMngr)
+                gm->CharaMngr->AddList(*chara);
             ++generatedCnt;
             if (gm) ++gm->TotalNpc;
         }

@@ -1,6 +1,7 @@
 #include "game/chara/PlayerControl.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -59,10 +60,12 @@ void PlayerControl::GoalIn() { isGoalIn = true; }
 
 void PlayerControl::onStart() {
     rb = getComponent<engine::Rigidbody>();
+    if (!rb) ContentReport::Fault(*this, "no Rigidbody", "the runner stands still");
     anim = gameObject().getComponentInChildren<engine::Animator>();
     engine::FloatingJoystick* found = findStick(engine().world());
     if (!found)
-        engine().log().warning("PlayerControl: no \"CanvasInput\" with a \"Floating Joystick\"; no steering");
+        ContentReport::Fault(*this, "the scene has no \"CanvasInput\" with a \"Floating Joystick\"",
+                             "the stick steers nothing; the runner only runs ahead");
     stick = found;
 }
 

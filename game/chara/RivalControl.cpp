@@ -14,7 +14,7 @@ QUIVER_REGISTER_COMPONENT(RivalControl)
 
 void RivalControl::GoalIn() {
     goalIn = true;
-    if (GameManager* gm = GameManager::Instance()) ++gm->GoalChara;
+    if (GameManager* gm = GameManager::Instance()) gm->CharaGoalIn();
     gameObject().setLayer(engine().world().layers().layerIndex("CharaNoHit"));
     setStatus(eStatus::Lose);
 }

@@ -17,8 +17,9 @@ class RivalControl : public CharaControl {
     /// The level that picks the top speed at the first frame (1: 2.5, else
     /// 2.75); only effective before then.
     void SetLevel(int lv) { level = lv; }
-    /// The rival reached the goal: counted in `GameManager::GoalChara`, moved to
-    /// "CharaNoHit", and slowing at 4 units/s² to a stop (`Lose`).
+    /// The rival reached the goal: counted in `GameManager::GoalChara` (the
+    /// first arrival hides the jump line), moved to "CharaNoHit", and slowing
+    /// at 4 units/s² to a stop (`Lose`).
     void GoalIn() override;
 };
 

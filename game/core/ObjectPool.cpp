@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "game/core/ContentReport.h"
 #include "game/core/PoolEntry.h"
 
 namespace game {
@@ -31,6 +32,17 @@ void clearBit(std::vector<std::uint64_t>& bits, size_t i) {
 }
 
 }  // namespace
+
+void ObjectPool::refuse(const engine::Component& requester, engine::GameObject* obj,
+                        const engine::TemplateRef& tmpl, const std::type_info& wanted) {
+    if (obj) obj->setActive(false);
+    const engine::TypeInfo* type = engine::TypeRegistry::instance().find(wanted);
+    const std::string name = type ? type->name : "its component";
+    if (!tmpl)
+        ContentReport::Fault(requester, "no template set for its " + name + " objects", "it makes none");
+    else
+        ContentReport::Fault(requester, tmpl->path() + " has no " + name, "it makes none of them");
+}
 
 engine::GameObject* ObjectPool::GetPooledObject(const engine::TemplateRef& tmpl, engine::Vec3 position,
                                                 engine::Quat rotation) {

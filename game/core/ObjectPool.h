@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,19 @@ class ObjectPool : public engine::Component {
     /// nullptr (with a log line) only for an empty template.
     engine::GameObject* GetPooledObject(const engine::TemplateRef& tmpl, engine::Vec3 position,
                                         engine::Quat rotation);
+    /// `GetPooledObject` for a template whose root must carry `T` (the component
+    /// the requester restarts): that component, or nullptr when the template is
+    /// empty or its root has no `T`. Then the object goes straight back and the
+    /// fault is reported once for `requester` (see ContentReport), so bad content
+    /// neither piles up objects nor repeats its line.
+    template <class T>
+    T* GetPooledComponent(const engine::Component& requester, const engine::TemplateRef& tmpl,
+                          engine::Vec3 position, engine::Quat rotation) {
+        engine::GameObject* obj = tmpl ? GetPooledObject(tmpl, position, rotation) : nullptr;
+        T* found = obj ? obj->getComponent<T>() : nullptr;
+        if (!found) refuse(requester, obj, tmpl, typeid(T));
+        return found;
+    }
     /// Gives `go` back: deactivates it.
     void ReleasePooledObject(engine::GameObject& go);
 
@@ -65,6 +79,10 @@ class ObjectPool : public engine::Component {
     void noteFree(int templateId, int index);
 
   private:
+    /// Gives back `obj` (if any) and reports `tmpl` as lacking the component `wanted`.
+    void refuse(const engine::Component& requester, engine::GameObject* obj, const engine::TemplateRef& tmpl,
+                const std::type_info& wanted);
+
     /// Every object made from one template, in creation order, and which of
     /// them may be free (a set bit is checked before use; a clear bit is an
     /// object in use). Destroyed entries are emptied, then dropped in batches.

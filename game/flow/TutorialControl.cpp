@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -32,7 +33,11 @@ void TutorialControl::reflect(engine::TypeBuilder<TutorialControl>& t) {
         .method("DispExplainJump", &TutorialControl::DispExplainJump);
 }
 
-void TutorialControl::onStart() { activateTouchOp(false); }
+void TutorialControl::onStart() {
+    activateTouchOp(false);
+    if (!explLine) ContentReport::Fault(*this, "explLine is not set", "the line explanation shows no text");
+    if (!imgArrow) ContentReport::Fault(*this, "imgArrow is not set", "the line explanation shows no arrow");
+}
 
 void TutorialControl::setStep(eStep next) {
     step = next;

@@ -1,6 +1,7 @@
 #include "game/gimmicks/GmkDoor.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -17,6 +18,11 @@ void GmkDoor::reflect(engine::TypeBuilder<GmkDoor>& t) {
     QUIVER_FIELD(t, GmkDoor, step);
     QUIVER_FIELD(t, GmkDoor, yang);
     t.method("Activate", &GmkDoor::Activate);
+}
+
+void GmkDoor::onStart() {
+    if (!trnsDoorL) ContentReport::Fault(*this, "trnsDoorL is not set", "no left leaf opens");
+    if (!trnsDoorR) ContentReport::Fault(*this, "trnsDoorR is not set", "no right leaf opens");
 }
 
 void GmkDoor::onUpdate() {

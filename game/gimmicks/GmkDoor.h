@@ -33,6 +33,7 @@ class GmkDoor : public GmkActivator {
     float yang = 0;  ///< opening angle, degrees
 
   protected:
+    void onStart() override;
     void onUpdate() override;
 };
 

@@ -51,11 +51,10 @@ void GmkFountain::spout(int count) {
     for (int i = 0; i < count; ++i) {
         const float x = random.range(-MouthHalf, MouthHalf);
         const float z = random.range(-MouthHalf, MouthHalf);
-        engine::GameObject* ball = ObjectPool::instance()->GetPooledObject(
-            prefabBall, origin + engine::Vec3(x, OfsY, z), engine::kIdentity);
+        BallControl* ball = ObjectPool::instance()->GetPooledComponent<BallControl>(
+            *this, prefabBall, origin + engine::Vec3(x, OfsY, z), engine::kIdentity);
         if (!ball) return;
-        if (auto* control = ball->getComponent<BallControl>())
-            control->Restart(BallGenerator::GetTotalBallNum(), true);
+        ball->Restart(BallGenerator::GetTotalBallNum(), true);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/gimmicks/GmkGate.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void GmkGate::reflect(engine::TypeBuilder<GmkGate>& t) {
 void GmkGate::onStart() {
     orgY = transform().position().y;
     col = getComponent<engine::Collider>();
+    if (!col) ContentReport::Fault(*this, "no Collider", "the gate blocks nothing");
 }
 
 void GmkGate::onUpdate() {

@@ -1,6 +1,7 @@
 #include "game/gimmicks/GmkPile.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -27,6 +28,11 @@ void GmkPile::reflect(engine::TypeBuilder<GmkPile>& t) {
 void GmkPile::onStart() {
     engine::Transform* post = trnsPile.get();
     colli = post ? post->gameObject().getComponent<engine::Collider>() : nullptr;
+    if (!post)
+        ContentReport::Fault(*this, "trnsPile is not set", "no post rises");
+    else if (!colli)
+        ContentReport::Fault(*this, "the post \"" + post->gameObject().name() + "\" has no Collider",
+                             "the post never blocks");
     if (isUp) {
         status = eStatus::Down;
         return;

@@ -1,6 +1,7 @@
 #include "game/gimmicks/GmkRollingRock.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/ContentReport.h"
 #include "game/gimmicks/HazardStrike.h"
 #include "game/stage/GameManager.h"
 
@@ -14,7 +15,10 @@ void GmkRollingRock::reflect(engine::TypeBuilder<GmkRollingRock>& t) {
     t.method("Activate", &GmkRollingRock::Activate);
 }
 
-void GmkRollingRock::onStart() { rb = getComponent<engine::Rigidbody>(); }
+void GmkRollingRock::onStart() {
+    rb = getComponent<engine::Rigidbody>();
+    if (!rb) ContentReport::Fault(*this, "no Rigidbody", "the rock never rolls");
+}
 
 bool GmkRollingRock::running() const {
     const GameManager* gm = GameManager::Instance();

@@ -1,6 +1,7 @@
 #include "game/gimmicks/GmkShutter.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/ContentReport.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -22,6 +23,10 @@ void GmkShutter::reflect(engine::TypeBuilder<GmkShutter>& t) {
 void GmkShutter::Activate() {
     active = true;
     orgY = transform().position().y;
+}
+
+void GmkShutter::onStart() {
+    if (!trnsShutter) ContentReport::Fault(*this, "trnsShutter is not set", "it never closes");
 }
 
 void GmkShutter::onUpdate() {

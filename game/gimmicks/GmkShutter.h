@@ -34,6 +34,7 @@ class GmkShutter : public GmkActivator {
     float orgY = 0;  ///< base height, world units
 
   protected:
+    void onStart() override;
     void onUpdate() override;
 };
 

@@ -49,10 +49,10 @@ void CoinGenerator::GenerateMain() {
 }
 
 void CoinGenerator::spawnCoin(engine::Vec3 position) {
-    engine::GameObject* coin =
-        ObjectPool::instance()->GetPooledObject(prefabCoin, position, transform().rotation());
+    CoinControl* coin = ObjectPool::instance()->GetPooledComponent<CoinControl>(*this, prefabCoin, position,
+                                                                                transform().rotation());
     if (!coin) return;
-    if (auto* control = coin->getComponent<CoinControl>()) control->Restart();
+    coin->Restart();
     generatedCnt += 1;
 }
 

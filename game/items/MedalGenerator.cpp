@@ -64,10 +64,9 @@ void MedalGenerator::GenerateMain() {
 }
 
 void MedalGenerator::spawnItem(const engine::TemplateRef& kind, engine::Vec3 position) {
-    if (!kind) return;
-    engine::GameObject* item = ObjectPool::instance()->GetPooledObject(kind, position, engine::kIdentity);
-    if (!item) return;
-    if (auto* control = item->getComponent<ItemControl>()) control->Restart();
+    if (ItemControl* item =
+            ObjectPool::instance()->GetPooledComponent<ItemControl>(*this, kind, position, engine::kIdentity))
+        item->Restart();
 }
 
 QUIVER_REGISTER_COMPONENT(MedalGenerator)

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/chara/CharaControl.h"
+#include "game/core/ContentReport.h"
 #include "game/feedback/EffectManager.h"
 #include "game/lines/LineObjTrigger.h"
 #include "game/lines/TouchOperate.h"
@@ -43,7 +44,7 @@ TouchOperate* LineObjControl::registry() {
 }
 
 void LineObjControl::onStart() {
-    registry();
+    reportMissing();
     lineLayer = static_cast<int>(engine().world().layers().mask({"Line"}));
     if (isDynamic) return;
     // Placed in the scene by the designer: live for the whole stage.
@@ -54,6 +55,17 @@ void LineObjControl::onStart() {
     if (pointTrg2) pointTrg2->SetEffect(true);
     if (op) op->AddLineObj(*this);
     isGenerated = true;
+}
+
+void LineObjControl::reportMissing() {
+    GameManager* gm = GameManager::Instance();
+    if (!registry() && gm)
+        ContentReport::Fault(*gm, "TouchOp is not set",
+                             "lines are not registered (a stroke may start at a live line's end)");
+    for (const auto& [point, name] : {std::pair{point1, "point1"}, std::pair{point2, "point2"}}) {
+        if (!point)
+            ContentReport::Fault(*this, std::string(name) + " is not set", "the line sends no runner across");
+    }
 }
 
 void LineObjControl::onUpdate() {
@@ -128,10 +140,11 @@ void LineObjControl::PassBranchPoint(int id, engine::GameObject& obj) {
         engine().log().info("null");
         return;
     }
-    if (id == 2)
-        chara->ForceSlide(GetPoint(1), serialId);
-    else if (id == 1)
-        chara->ForceSlide(GetPoint(2), serialId);
+    // Always towards the opposite end; a line without that end (reported at its
+    // first frame) would send the runner to the world origin.
+    const int far = id == 1 ? 2 : id == 2 ? 1 : 0;
+    if (far == 0 || !(far == 1 ? point1 : point2)) return;
+    chara->ForceSlide(GetPoint(far), serialId);
 }
 
 engine::Vec3 LineObjControl::GetPoint(int id) const {

@@ -71,6 +71,8 @@ class LineObjControl : public engine::Component {
     /// `touchOp`, taken from the stage controller when not yet known (a stroke
     /// can end in the frame its line was taken, before this line's first frame).
     TouchOperate* registry();
+    /// Reports the stage's missing registry and this line's missing end points.
+    void reportMissing();
     void goLive();
     void scaleTriggers(bool onlyActive);
 };

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/ContentReport.h"
 #include "game/lines/LineObjControl.h"
 
 namespace game {
@@ -22,6 +23,10 @@ void LineObjTrigger::reflect(engine::TypeBuilder<LineObjTrigger>& t) {
     QUIVER_FIELD(t, LineObjTrigger, eff);
 }
 QUIVER_REGISTER_COMPONENT(LineObjTrigger)
+
+void LineObjTrigger::onStart() {
+    if (!parent) ContentReport::Fault(*this, "parent is not set", "runners pass this line end untouched");
+}
 
 void LineObjTrigger::SetScale() {
     const float lossy = transform().lossyScale().x;

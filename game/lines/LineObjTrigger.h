@@ -35,6 +35,7 @@ class LineObjTrigger : public engine::Component, public engine::PhysicsListener 
     engine::Ref<engine::ParticleSystem> eff;
 
   protected:
+    void onStart() override;
     void onTriggerEnter(engine::Collider& other) override;
 };
 

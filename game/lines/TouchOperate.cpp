@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "game/core/ContentReport.h"
 #include "game/core/ObjectPool.h"
 #include "game/lines/LineObjControl.h"
 #include "game/stage/GameManager.h"
@@ -77,6 +78,12 @@ void TouchOperate::onStart() {
         cursorObj = engine::Ref<engine::GameObject>(&engine().world().instantiate(*prefabCursor));
         cursorObj->setActive(false);
     }
+    if (!mainCam) ContentReport::Fault(*this, "the scene has no main camera", "touches draw no lines");
+    GameManager* gm = GameManager::Instance();
+    if (gm && !gm->TouchOp)
+        ContentReport::Fault(*gm, "TouchOp is not set",
+                             "drawn lines are not registered (a stroke may start at a live line's end) and "
+                             "nothing can switch line drawing off or on");
 }
 
 void TouchOperate::onUpdate() {
@@ -141,19 +148,14 @@ void TouchOperate::lineBegin(engine::Vec2 screen) {
     if (!isAbleToDraw(candidate)) return;
     // A stroke still open here never ended: its line is dropped, not left lying half-drawn.
     if (isLineStart) abandonStroke();
+    LineObjControl* control = ObjectPool::instance()->GetPooledComponent<LineObjControl>(
+        *this, prefabLine, candidate, engine::kIdentity);
+    if (!control) return;  // reported by the pool: strokes draw nothing
     startPos = candidate;
     isLineStart = true;
     isLineComplete = false;
-    engine::GameObject* line =
-        prefabLine ? ObjectPool::instance()->GetPooledObject(prefabLine, startPos, engine::kIdentity)
-                   : nullptr;
-    lineObj = engine::Ref<engine::GameObject>(line);
-    if (LineObjControl* control = line ? line->getComponent<LineObjControl>() : nullptr) {
-        control->Restart(GetLineSerial());
-    } else {
-        ++lineSerial;
-        engine().log().error("TouchOperate: prefabLine is not set or carries no LineObjControl");
-    }
+    lineObj = engine::Ref<engine::GameObject>(&control->gameObject());
+    control->Restart(GetLineSerial());
     showCursor(true);
     if (cursorObj) cursorObj->transform().setPosition(startPos);
 }

@@ -11,6 +11,7 @@
 #include "game/balls/BallManager.h"
 #include "game/bow/BowControl.h"
 #include "game/chara/CharaManager.h"
+#include "game/core/ContentReport.h"
 #include "game/core/GameParameter.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/SaveManager.h"
@@ -119,6 +120,7 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
         .method("TextCoinUpdate", &GameManager::TextCoinUpdate)
         .method("ActivateTouchOp", &GameManager::ActivateTouchOp)
         .method("DisableJumpLine", &GameManager::DisableJumpLine)
+        .method("CharaGoalIn", &GameManager::CharaGoalIn)
         .method("ActivateTextGreat", &GameManager::ActivateTextGreat)
         .method("TutorialDisp", &GameManager::TutorialDisp);
 }
@@ -317,10 +319,18 @@ void GameManager::RequestCoinEff(engine::Vec3 pos3d) {
 }
 
 void GameManager::ActivateTouchOp(bool val) {
-    if (TouchOp) TouchOp->setEnabled(val);
+    if (TouchOp)
+        TouchOp->setEnabled(val);
+    else
+        ContentReport::Fault(*this, "TouchOp is not set", "line drawing cannot be switched off or on");
 }
 
 void GameManager::DisableJumpLine() { setShown(JumpLine, false); }
+
+void GameManager::CharaGoalIn() {
+    ++GoalChara;
+    if (GoalChara == 1) DisableJumpLine();
+}
 
 void GameManager::ActivateTextGreat(int level) {
     if (!objTxtGreat) return;

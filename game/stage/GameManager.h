@@ -72,6 +72,9 @@ class GameManager : public SingletonComponent<GameManager> {
     /// Enables or disables the touch line-drawing component `TouchOp`.
     void ActivateTouchOp(bool val);
     void DisableJumpLine();
+    /// A runner reached the goal: `GoalChara` += 1, and the first one hides
+    /// the jump line (`DisableJumpLine`).
+    void CharaGoalIn();
     void TextGemUpdate(int gem) { (void)gem; }
     void GoalIn(engine::Vec3 goalPos) { (void)goalPos; }
     void DispSpeedUp(engine::Vec3 pos) { (void)pos; }
