@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #pragma once
 /// Base of every behaviour attached to a GameObject.
 ///
-/// The engine calls the hooks at fixed moments (see docs/architecture.md, "The frame"):
+/// The engine calls the hooks at fixed moments (the frame's order: engine/core/Engine.h):
 ///   onCreate     when the object is created (for a scene: all objects first)
 ///   onEnable     after onCreate, and whenever the component becomes active again
 ///   onStart      once, at the frame after creation, before the first onUpdate

@@ -2,21 +2,30 @@
 /// The engine: owns the world, time, input, chance, log, assets and services,
 /// and runs one frame at a time.
 ///
-/// The frame (`frame(realSeconds)`):
-///   1. input is applied; scaled and real frame time are computed
-///   2. first-frame set-ups (onStart) of components created before this frame,
-///      lowest executionOrder first
-///   3. services' frameStart (UI input)
-///   4. the physics steps due: components' onPhysicsStep, then services'
-///      physicsStep (the step itself and its contact reports)
-///   5. onUpdate of every component, then routines are resumed
+/// The frame (`frame(realSeconds)`), on the main thread; this is the one place
+/// the order is written down (docs and other headers point here):
+///   1. input events queued since the last frame are applied; scaled time =
+///      min(real, 1/3 s) x time scale
+///   2. onStart of every component that became active since the last frame,
+///      lowest executionOrder() first (so a stage controller sets its stage up
+///      before anything in it)
+///   3. services' frameStart (UI pointer handling)
+///   4. the physics steps due (an accumulator of scaled time, 0.02 s a step):
+///      components' onPhysicsStep, then services' physicsStep (the step itself
+///      and its contact and trigger reports)
+///   5. onUpdate of every component, then routines whose wait is over
 ///   6. services' afterUpdate (animation, tweens)
-///   7. onLateUpdate of every component
+///   7. onLateUpdate of every component (the stage camera, effect clean-up)
 ///   8. services' afterLateUpdate (rendering, audio)
-///   9. destroyed objects are removed; a requested scene load happens
+///   9. objects destroyed during the frame are removed (onDisable, onDestroy);
+///      a requested scene load replaces the scene (objects marked to survive stay)
+///
+/// Components created during a frame get onCreate/onEnable at once and onStart
+/// at the next frame. A time scale of 0 freezes scaled time and physics;
+/// real-time waits (`waitRealSeconds`) go on.
 ///
 /// One engine is current at a time (`Engine::current()`): the most recently
-/// constructed one that still lives. Everything runs on the main thread.
+/// constructed one that still lives.
 
 #include <memory>
 #include <string>

@@ -1,9 +1,10 @@
 #pragma once
 /// An engine-wide module (physics world, animation, tweens, UI, audio, renderer).
 ///
-/// Services are owned by the Engine and called at fixed points of the frame, in
-/// ascending `order()`. The core knows only this interface, never a service's
-/// type, so modules can be added without touching the core.
+/// Services are owned by the Engine and called at fixed points of the frame
+/// (the order: engine/core/Engine.h), in ascending `order()`. The core knows
+/// only this interface, never a service's type, so modules can be added
+/// without touching the core.
 
 namespace engine {
 

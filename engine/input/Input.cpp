@@ -38,7 +38,7 @@ void Input::beginFrame() {
     }
 }
 
-void Input::add(TouchPhase phase, Vec2 position) {
+void Input::add(TouchPhase phase, glm::vec2 position) {
     // Moves between two phase changes are one step at their last position.
     if (phase == TouchPhase::Moved && !phases_.empty() && phases_.back().phase == TouchPhase::Moved) {
         phases_.back().position = position;

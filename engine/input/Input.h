@@ -9,17 +9,19 @@
 /// focus, or the pointer left it while held) lets the pointer go without a
 /// release: `pointerCanceled()` is true and `pointerReleased()` false, so a
 /// cancelled press shoots or clicks nothing.
+///
+/// Positions are `glm::vec2` (the same type as `engine::Vec2`): input needs
+/// nothing else of the engine, so the engine's core can own it without a cycle.
 
+#include <glm/vec2.hpp>
 #include <vector>
-
-#include "engine/core/Math.h"
 
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-    Vec2 position{0};
+    glm::vec2 position{0};
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -28,10 +30,10 @@ class Input {
     enum class EventType { Down, Move, Up, Cancel };
     struct Event {
         EventType type;
-        Vec2 position;
+        glm::vec2 position;
     };
 
-    void push(EventType type, Vec2 position) { queued_.push_back({type, position}); }
+    void push(EventType type, glm::vec2 position) { queued_.push_back({type, position}); }
     /// The platform's "back" (Esc on a desktop, the back key on a phone), seen by
     /// the frame after it is pushed.
     void pushBack() { backQueued_ = true; }
@@ -48,9 +50,9 @@ class Input {
     bool pointerHeld() const { return held_; }
     bool pointerReleased() const { return released_; }
     bool pointerCanceled() const { return canceled_; }
-    Vec2 pointerPosition() const { return position_; }
+    glm::vec2 pointerPosition() const { return position_; }
     /// Movement since the previous frame, in pixels.
-    Vec2 pointerDelta() const { return position_ - previous_; }
+    glm::vec2 pointerDelta() const { return position_ - previous_; }
 
     /// The first touch's phases in this frame, in the order they happened, so
     /// that a reader sees every begin and every end even when several fall in
@@ -74,7 +76,7 @@ class Input {
     bool focusLost() const { return focusLost_; }
 
   private:
-    void add(TouchPhase phase, Vec2 position);
+    void add(TouchPhase phase, glm::vec2 position);
 
     std::vector<Event> queued_;
     std::vector<Touch> phases_;
@@ -83,7 +85,7 @@ class Input {
     bool backQueued_ = false, back_ = false, backTaken_ = false;
     bool focusLostQueued_ = false, focusLost_ = false;
     float wheelQueued_ = 0, wheel_ = 0;
-    Vec2 position_{0}, previous_{0};
+    glm::vec2 position_{0}, previous_{0};
 };
 
 }  // namespace engine

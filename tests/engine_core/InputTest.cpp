@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 
 using engine::Input;
