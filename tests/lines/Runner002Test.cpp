@@ -21,7 +21,9 @@ namespace lines_test {
 namespace {
 
 constexpr float StrokeZ = 12;
-constexpr long StrokeFrame = 40, MoveFrames = 10, ReleaseFrame = 70, RunFrames = 420;
+// After the course's line explanation (1.5 s after play begins, 3 s long), which keeps
+// drawing off until it shows.
+constexpr long StrokeFrame = 320, MoveFrames = 10, ReleaseFrame = 350, RunFrames = 700;
 
 /// Where the scene's camera shows the stroke's start (the middle lane) and its end
 /// (over the ground beyond the lane at X 2), in game pixels.

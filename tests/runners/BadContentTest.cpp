@@ -237,8 +237,12 @@ class Course {
         return gm;
     }
 
-    /// A finger from the middle lane to the ground past the next one, 12 units ahead.
+    /// A finger from the middle lane to the ground past the next one, 12 units ahead,
+    /// once the course lets lines be drawn (after its line lesson).
     void stroke() {
+        const auto* touch = engine_.world().findObjectOfType<game::TouchOperate>();
+        ASSERT_NE(touch, nullptr);
+        EXPECT_TRUE(runUntil([&] { return touch->enabled() && engine_.time().timeScale() > 0; }, 6));
         const engine::Camera* cam = engine::Camera::main();
         ASSERT_NE(cam, nullptr);
         const engine::Vec3 from = cam->worldToScreenPoint({0, 0, 12});
@@ -300,14 +304,13 @@ TEST_P(BadContentTest, OneWarningNamesTheObjectAndTheCoursePlaysOn) {
     EXPECT_TRUE(course.runUntil([&] { return course.lines().count(c.line) > 0; }, c.within))
         << "no warning " << c.line << " in " << testing::PrintToString(warnings);
     const float before = gm.gameTimer;
-    course.frames(120);
+    EXPECT_TRUE(course.runUntil([&] { return gm.gameTimer >= before + 2; }, 6)) << "the course plays on";
     EXPECT_EQ(course.lines().count(c.line), 1) << "one line, however often the fault is met";
     // Another component that reads the same template may report it for its own object; nothing else.
     const std::string line = c.line;
     const std::string fault = line.substr(line.find("\": ") + 3);
     for (const std::string& w : warnings) EXPECT_NE(w.find(fault), std::string::npos) << w;
     EXPECT_FALSE(gm.IsClear) << "the course is neither lost nor over";
-    EXPECT_NEAR(gm.gameTimer - before, 2.0f, 0.05f) << "the course plays on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, BadContentTest, testing::ValuesIn(Cases),

@@ -1,0 +1,119 @@
+// The line course teaches drawing and finishes its race, played by pointer
+// events: drawing is off until the line explanation shows 1.5 s after play
+// begins; the explanation holds the game for 3 s; a stroke after it goes live;
+// the first rival at the finish hides the jump line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/chara/RivalControl.h"
+#include "game/core/GameParameter.h"
+#include "game/flow/TutorialControl.h"
+#include "game/lines/TouchOperate.h"
+#include "game/stage/GameManager.h"
+#include "tests/support/TempDir.h"
+
+namespace lines_test {
+namespace {
+
+constexpr float Dt = 1.0f / 60;
+constexpr engine::Vec2 OpenGround{360, 600};
+
+class Runner002TutorialTest : public testing::Test {
+  protected:
+    Runner002TutorialTest() : engine(config()) {
+        game::GameParameter::ResetForTests();
+        engine.log().setEnabled(false);
+    }
+    engine::EngineConfig config() {
+        engine::EngineConfig c;
+        c.dataDir = data.path().string();
+        return c;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(Dt);
+    }
+    template <class Pred>
+    bool runUntil(Pred done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    void tap(engine::Vec2 at) {
+        engine.input().push(engine::Input::EventType::Down, at);
+        engine.input().push(engine::Input::EventType::Up, at);
+        frames(1);
+    }
+    /// A finger from the middle lane to the ground past the lane on its right, at `z`.
+    void stroke(float z) {
+        const engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        const engine::Vec3 a = cam->worldToScreenPoint({0, 0, z});
+        const engine::Vec3 b = cam->worldToScreenPoint({2.4f, -0.02f, z});
+        engine.input().push(engine::Input::EventType::Down, {a.x, a.y});
+        frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            const float t = static_cast<float>(i) / 10;
+            engine.input().push(engine::Input::EventType::Move,
+                                {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            frames(1);
+        }
+        engine.input().push(engine::Input::EventType::Up, {b.x, b.y});
+        frames(1);
+    }
+    float leadZ() {
+        float z = -1000;
+        for (const auto* r : engine.world().findObjectsOfType<game::RivalControl>())
+            z = std::max(z, r->transform().position().z);
+        return z;
+    }
+
+    testsupport::TempDir data;
+    engine::Engine engine;
+};
+
+TEST_F(Runner002TutorialTest, DrawingWaitsForTheExplanationAndTheFirstFinisherHidesTheJumpLine) {
+    ASSERT_EQ(engine.world().loadSceneNow("runner002"), "");
+    frames(2);
+    game::GameManager* gm = game::GameManager::Instance();
+    auto* touch = engine.world().findObjectOfType<game::TouchOperate>();
+    auto* tutorial = engine.world().findObjectOfType<game::TutorialControl>();
+    ASSERT_TRUE(gm && touch && tutorial);
+    ASSERT_TRUE(gm->JumpLine && gm->JumpLine->activeSelf());
+    tap(OpenGround);
+    ASSERT_TRUE(gm->IsReady);
+
+    stroke(12);
+    EXPECT_EQ(touch->LineCount(), 1) << "only the designer's line: drawing is off before the explanation";
+    EXPECT_FALSE(tutorial->explLine->activeSelf());
+
+    const double played = engine.time().unscaledTime();
+    ASSERT_TRUE(runUntil([&] { return tutorial->explLine->activeSelf(); }, 120));
+    EXPECT_NEAR(engine.time().unscaledTime() - played, 1.5 - 12 * Dt, 3 * Dt) << "1.5 s after play began";
+    EXPECT_TRUE(tutorial->imgArrow->activeSelf());
+    EXPECT_EQ(engine.time().timeScale(), 0.0f) << "the game holds still";
+    const float heldAt = leadZ();
+    frames(120);
+    EXPECT_EQ(leadZ(), heldAt);
+    ASSERT_TRUE(runUntil([&] { return !tutorial->explLine->activeSelf(); }, 120));
+    EXPECT_EQ(engine.time().timeScale(), 1.0f);
+
+    stroke(14);
+    EXPECT_EQ(touch->LineCount(), 2) << "a stroke after the explanation goes live";
+    EXPECT_GT(leadZ(), heldAt) << "the race runs again";
+
+    ASSERT_TRUE(runUntil([&] { return gm->GoalChara > 0; }, static_cast<int>(45 / Dt)))
+        << "a rival reaches the finish";
+    EXPECT_FALSE(gm->JumpLine->activeSelf()) << "the first arrival hides the jump line";
+    EXPECT_FALSE(gm->IsClear) << "the race ends well before the clock";
+}
+
+}  // namespace
+}  // namespace lines_test
