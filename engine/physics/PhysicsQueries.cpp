@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsQueries.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
 #include <glm/gtx/quaternion.hpp>
 
@@ -49,6 +53,94 @@ class RayQuery : public btCollisionWorld::ClosestRayResultCallback {
 
   private:
     Filter filter_;
+};
+
+/// Bullet's ray test against a convex shape is an iterative cast that misses
+/// long thin boxes at some points along them (a ray dropped onto a 200-unit
+/// lane found nothing at some spots and the lane at others). This walk of the
+/// broadphase does what btCollisionWorld::rayTest does, object by object, but
+/// meets boxes (alone or as compound children) with the exact slab test;
+/// every other shape still gets Bullet's own test. A ray that starts inside a
+/// box does not hit it, as with Bullet's test.
+class ExactBoxRay : public btBroadphaseRayCallback {
+  public:
+    ExactBoxRay(const btVector3& from, const btVector3& to, RayQuery& query) : query_(query) {
+        from_.setIdentity();
+        from_.setOrigin(from);
+        to_.setIdentity();
+        to_.setOrigin(to);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (query_.m_closestHitFraction == 0) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!query_.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (const auto* compound = dynamic_cast<const btCompoundShape*>(shape)) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                testShape(*o, *compound->getChildShape(i),
+                          o->getWorldTransform() * compound->getChildTransform(i), i);
+            }
+        } else {
+            testShape(*o, *shape, o->getWorldTransform(), -1);
+        }
+        return true;
+    }
+
+  private:
+    /// Reports a hit on a compound's child with that child's index, as Bullet does.
+    class ChildResult : public btCollisionWorld::RayResultCallback {
+      public:
+        ChildResult(RayQuery& query, int child) : query_(query), child_(child) {
+            m_closestHitFraction = query.m_closestHitFraction;
+            m_flags = query.m_flags;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            btCollisionWorld::LocalShapeInfo info{-1, child_};
+            if (child_ >= 0) r.m_localShapeInfo = &info;
+            query_.addSingleResult(r, normalInWorldSpace);
+            m_closestHitFraction = query_.m_closestHitFraction;
+            return m_closestHitFraction;
+        }
+
+      private:
+        RayQuery& query_;
+        int child_;
+    };
+
+    void testShape(const btCollisionObject& o, const btCollisionShape& shape, const btTransform& pose,
+                   int child) {
+        if (const auto* box = dynamic_cast<const btBoxShape*>(&shape)) {
+            testBox(o, *box, pose, child);
+            return;
+        }
+        ChildResult result(query_, child);
+        btCollisionWorld::rayTestSingle(from_, to_, const_cast<btCollisionObject*>(&o), &shape, pose, result);
+    }
+
+    void testBox(const btCollisionObject& o, const btBoxShape& box, const btTransform& pose, int child) {
+        const btTransform toLocal = pose.inverse();
+        const btVector3 from = toLocal * from_.getOrigin(), to = toLocal * to_.getOrigin();
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        if (btOutcode(from, half) == 0) return;  // starts inside
+        btScalar fraction = query_.m_closestHitFraction;
+        btVector3 normal;
+        if (!btRayAabb(from, to, -half, half, fraction, normal)) return;
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        // btRayAabb gives the normal pointing into the box.
+        btCollisionWorld::LocalRayResult r(&o, child >= 0 ? &info : nullptr, pose.getBasis() * -normal,
+                                           fraction);
+        query_.addSingleResult(r, true);
+    }
+
+    RayQuery& query_;
+    btTransform from_, to_;
 };
 
 class SweepQuery : public btCollisionWorld::ClosestConvexResultCallback {
@@ -108,7 +200,8 @@ std::optional<RaycastHit> PhysicsQueries::raycast(Vec3 origin, Vec3 direction, f
     const float reach = std::clamp(maxDistance, 0.0f, kMaxQueryDistance);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayQuery q(from, to, {mask, triggers});
-    world_.dynamics().rayTest(from, to, q);
+    ExactBoxRay walk(from, to, q);
+    world_.dynamics().getBroadphase()->rayTest(from, to, walk);
     if (!q.hasHit() || !q.hit) return std::nullopt;
     return makeHit(*q.hit, q.m_hitPointWorld, q.m_hitNormalWorld, q.m_closestHitFraction * reach);
 }

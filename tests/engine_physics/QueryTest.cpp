@@ -131,5 +131,45 @@ TEST_F(QueryTest, QueriesSeeEachColliderOfABodyByItsOwnLayer) {
     EXPECT_EQ(blocked->collider->gameObject().name(), "Shield");
 }
 
+TEST_F(QueryTest, RaycastFindsALongThinLaneAllAlongIt) {
+    // A runner lane: 1.2 wide, 0.2 thick, 200 long. A short ray dropped onto it
+    // must find it wherever it falls, with the point on its top and the normal up.
+    engine::GameObject& lane = wall("Lane", Vec3(-4, -0.1f, 65), Vec3(1.2f, 0.2f, 200));
+    lane.setLayer(layer("Line"));
+    for (float z = -34; z < 165; z += 2.5f) {
+        const auto hit = physics.raycast(Vec3(-4, 0.3f, z), -engine::kUp, 0.6f, mask({"Line"}));
+        ASSERT_TRUE(hit) << "no lane under Z " << z;
+        EXPECT_TRUE(engine::nearlyEqual(hit->point, Vec3(-4, 0, z), 1e-3f)) << "at Z " << z;
+        EXPECT_TRUE(engine::nearlyEqual(hit->normal, engine::kUp, 1e-3f)) << "at Z " << z;
+        EXPECT_NEAR(hit->distance, 0.3f, 1e-3f) << "at Z " << z;
+    }
+    EXPECT_FALSE(physics.raycast(Vec3(-4, 0.3f, 166), -engine::kUp, 0.6f, mask({"Line"})));
+    EXPECT_FALSE(physics.raycast(Vec3(-4, -0.05f, 20), -engine::kUp, 0.6f, mask({"Line"})))
+        << "a ray starting inside the lane";
+}
+
+TEST_F(QueryTest, RaycastFindsATurnedBoxAndABoxChildOfABody) {
+    engine::GameObject& turned = wall("Turned", Vec3(0, 0, 20), Vec3(4, 0.2f, 60));
+    turned.transform().setRotation(engine::fromEuler({0, 90, 0}));
+    const auto across = physics.raycast(Vec3(25, 1, 20), -engine::kUp, 5);
+    ASSERT_TRUE(across);
+    EXPECT_EQ(across->collider->gameObject().name(), "Turned");
+    EXPECT_NEAR(across->distance, 0.9f, 1e-3f);
+
+    engine::GameObject& root = object("Cart", Vec3(0, 0, 40));
+    root.addComponent<engine::Rigidbody>().setKinematic(true);
+    root.addComponent<engine::SphereCollider>().setRadius(0.3f);
+    engine::GameObject& bed = object("Bed", Vec3(0, 2, 40), &root.transform());
+    bed.addComponent<engine::BoxCollider>().setSize(Vec3(1, 0.2f, 80));
+    const auto onBed = physics.raycast(Vec3(0, 3, 75), -engine::kUp, 5);
+    ASSERT_TRUE(onBed);
+    EXPECT_EQ(onBed->collider->gameObject().name(), "Bed");
+    EXPECT_NEAR(onBed->distance, 0.9f, 1e-3f);
+    EXPECT_TRUE(engine::nearlyEqual(onBed->normal, engine::kUp, 1e-3f));
+    const auto onRoot = physics.raycast(Vec3(0, 0, 38), engine::kForward, 5);
+    ASSERT_TRUE(onRoot);
+    EXPECT_EQ(onRoot->collider->gameObject().name(), "Cart");
+}
+
 }  // namespace
 }  // namespace physics_test
