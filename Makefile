@@ -43,11 +43,13 @@ ASAN_FLAGS = -DQUIVER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUIVER_BENCH=OFF
 test-asan:
 	@$(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(ASAN_FLAGS)"
 
-# The autoplay bot through SOAK_LEVELS levels under the sanitizers; prints every level's pool sizes.
+# The autoplay bot through SOAK_LEVELS levels under the sanitizers, a runner course after every
+# SOAK_RUNNER_EVERY of them (0: none); prints every level's and course's pool sizes.
 SOAK_LEVELS ?= 100
+SOAK_RUNNER_EVERY ?= 10
 soak:
 	@$(MAKE) build BUILD=build-asan CMAKE_FLAGS="$(ASAN_FLAGS)"
-	@QUIVER_SOAK_LEVELS=$(SOAK_LEVELS) ctest --test-dir build-asan -R '^Soak\.' --output-on-failure -V --timeout 7200
+	@QUIVER_SOAK_LEVELS=$(SOAK_LEVELS) QUIVER_SOAK_RUNNER_EVERY=$(SOAK_RUNNER_EVERY) ctest --test-dir build-asan -R '^Soak\.' --output-on-failure -V --timeout 7200
 
 clean:
 	rm -rf build build-*
