@@ -102,7 +102,8 @@ void expectArcheryPoolsSettle(const std::vector<const LevelRecord*>& archery) {
     std::map<std::string, int> earlier, later;
     for (size_t i = kSettledAfter; i < archery.size(); ++i) {
         auto& largest = i < middle ? earlier : later;
-        for (const auto& list : archery[i]->pool) largest[list.name] = std::max(largest[list.name], list.size);
+        for (const auto& list : archery[i]->pool)
+            largest[list.name] = std::max(largest[list.name], list.size);
     }
     std::printf("largest pool lists, levels %zu-%zu | %zu-%zu:", kSettledAfter + 1, middle, middle + 1,
                 archery.size());
@@ -125,7 +126,8 @@ void expectCoursePoolsBounded(const std::vector<const LevelRecord*>& courses) {
     }
     for (const auto& [scene, lists] : largest) {
         std::printf("%s pool lists, first play | largest later:", scene.c_str());
-        for (const auto& [name, size] : lists) std::printf(" %s %d|%d", name.c_str(), first[scene][name], size);
+        for (const auto& [name, size] : lists)
+            std::printf(" %s %d|%d", name.c_str(), first[scene][name], size);
         std::printf("\n");
         for (const auto& [name, size] : lists) {
             const int was = first[scene][name];
@@ -168,7 +170,8 @@ TEST(Soak, AutoplayThroughManyLevelsStaysCleanAndStopsGrowing) {
         }
         if (bot.results().size() <= levels.size()) continue;
         current.result = app::Autoplay::describe(bot.results().back());
-        if (const auto* pool = engine.world().findObjectOfType<game::ObjectPool>()) current.pool = pool->listSizes();
+        if (const auto* pool = engine.world().findObjectOfType<game::ObjectPool>())
+            current.pool = pool->listSizes();
         levels.push_back(current);
         if (onCourse) {
             onCourse = false;
