@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/balls/BallManager.h"
 #include "game/bow/BowControl.h"
 #include "game/bow/MarkerControl.h"
 #include "game/core/GameParameter.h"
@@ -50,7 +51,8 @@ constexpr float ScreenshotPatience = 3.0f;
 
 }  // namespace
 
-Autoplay::Autoplay(engine::Engine& engine, Settings settings) : engine_(engine), settings_(settings) {
+Autoplay::Autoplay(engine::Engine& engine, Settings settings)
+    : engine_(engine), settings_(settings), runner_(engine), finger_(engine.input()) {
     pending_.reserve(32);
     hits_.reserve(16);
 }
@@ -76,6 +78,8 @@ std::string Autoplay::describe(const LevelResult& r) {
                   outcome, r.playSeconds, r.coins);
     std::string text = line;
     if (r.pickedCoins > 0) text += "  picked " + std::to_string(r.pickedCoins);
+    if (r.strokes > 0) text += "  strokes " + std::to_string(r.strokes);
+    if (r.ballsInGoal > 0) text += "  balls in goal " + std::to_string(r.ballsInGoal);
     return text;
 }
 
@@ -84,18 +88,18 @@ void Autoplay::beforeFrame() {
     waitSeconds_ = std::max(0.0f, waitSeconds_ - dt);
     if (liftNext_) {
         liftNext_ = false;
-        lift();
+        finger_.lift();
         return;
     }
     if (finished()) {
-        if (fingerDown_) lift();
+        if (finger_.isDown()) finger_.lift();
         return;
     }
     game::GameManager* gm = gm_.get();
     if (!gm) {
         gm = engine_.world().findObjectOfType<game::GameManager>();
         if (!gm) {
-            if (fingerDown_) lift();  // between scenes
+            if (finger_.isDown()) finger_.lift();  // between scenes
             waitForStage(dt);
             return;
         }
@@ -126,6 +130,7 @@ void Autoplay::startLevel(game::GameManager& gm) {
     gm_ = &gm;
     idleSeconds_ = 0;
     reader_.reset();
+    runner_.reset();
     pending_.clear();
     shot_ = {};
     levelRecorded_ = leaveTapped_ = cueDue_ = cueGiven_ = false;
@@ -177,15 +182,22 @@ engine::GameObject* Autoplay::upgradeToBuy(const game::GameStartControl& panel) 
 // ---- play ----
 
 void Autoplay::onPlay(game::GameManager& gm) {
-    // The picture is best mid-swipe, with the marker and the flight path showing.
-    const bool aiming = fingerDown_ && aimSeconds_ > 0.05f;
+    const bool runnerCourse = runner_.playsCourse(gm);
+    // The picture is best mid-swipe, with the marker and the flight path
+    // showing, or with a line being drawn or the stick held.
+    const bool aiming = finger_.isDown() && (aimSeconds_ > 0.05f || runnerCourse);
     if (!cueGiven_ && gm.gameTimer >= settings_.screenshotAfter &&
         (aiming || gm.gameTimer >= settings_.screenshotAfter + ScreenshotPatience))
         cueDue_ = cueGiven_ = true;
     if (gm.gameTimer > settings_.giveUpAfter) {
-        if (fingerDown_) lift();
+        if (finger_.isDown()) finger_.lift();
         recordEnd(gm, Outcome::Stuck);
         stuck_ = true;
+        return;
+    }
+    if (runnerCourse) {
+        // A paused game (a tutorial) takes no stroke; the finger waits.
+        if (engine_.time().timeScale() != 0) runner_.play(gm, finger_);
         return;
     }
     const engine::GameObject* markerObj = gm.MarkerObj.get();
@@ -198,8 +210,8 @@ void Autoplay::aim(game::GameManager& gm, const game::MarkerControl& marker) {
     // A paused game (a tutorial) takes no swipe; the finger waits.
     if (!bow || engine_.time().timeScale() == 0) return;
     if (!bow->IsReady() || bow->interval > 0 || bow->reqShoot) return;
-    if (fingerDown_ && !marker.IsTouched()) {
-        lift();  // the press came before the bow was ready: press again
+    if (finger_.isDown() && !marker.IsTouched()) {
+        finger_.lift();  // the press came before the bow was ready: press again
         return;
     }
     if (!reader_.read(engine_, gm, course_)) return;
@@ -207,7 +219,7 @@ void Autoplay::aim(game::GameManager& gm, const game::MarkerControl& marker) {
     const engine::Vec3 m = marker.transform().position();
     const engine::Vec2 markerXZ(m.x, m.z);
     shot_ = planner_.plan(course_, shot_);
-    if (!fingerDown_) {
+    if (!finger_.isDown()) {
         if (!shot_.valid()) return;
         aimSeconds_ = 0;
         startSwipe(marker, markerXZ);
@@ -257,7 +269,7 @@ void Autoplay::startSwipe(const game::MarkerControl& marker, engine::Vec2 marker
     engine::Vec2 start = glm::clamp(size * 0.5f - travel * 0.5f, lo, hi);
     for (int i = 0; i < 8 && overUi(start); ++i)
         start.y = std::clamp(start.y + (i % 2 ? -1 : 1) * 60.0f * (i + 1), lo.y, hi.y);
-    press(start);
+    finger_.press(start);
 }
 
 void Autoplay::swipeTowards(const game::MarkerControl& marker, engine::Vec2 markerXZ) {
@@ -267,27 +279,27 @@ void Autoplay::swipeTowards(const game::MarkerControl& marker, engine::Vec2 mark
     // Moves of a pixel or less do not count: the last nudge is just over it.
     const float step = std::clamp(length, game::MarkerControl::DeadZone + 0.05f, MaxSwipeStep);
     const engine::Vec2 next =
-        glm::clamp(finger_ + travel / length * step, engine::Vec2(1), screenSize() - 1.0f);
-    if (glm::length(next - finger_) <= game::MarkerControl::DeadZone) {
+        glm::clamp(finger_.position() + travel / length * step, engine::Vec2(1), screenSize() - 1.0f);
+    if (glm::length(next - finger_.position()) <= game::MarkerControl::DeadZone) {
         release();  // the finger is at the screen's edge: shoot from here
         return;
     }
-    moveTo(next);
+    finger_.moveTo(next);
 }
 
 void Autoplay::release() {
     const double now = engine_.time().time();
     if (shot_.valid()) pending_.push_back({shot_.id, shot_.hits, now + shot_.arrival + HitGrace});
     shot_ = {};
-    lift();
+    finger_.lift();
 }
 
 // ---- end of a stage ----
 
 void Autoplay::onEnded(game::GameManager& gm) {
     const float dt = engine_.time().unscaledDeltaTime();
-    if (fingerDown_) {
-        lift();
+    if (finger_.isDown()) {
+        finger_.lift();
         return;
     }
     const game::ResultControl* result = engine_.world().findObjectOfType<game::ResultControl>();
@@ -328,6 +340,8 @@ void Autoplay::recordEnd(game::GameManager& gm, Outcome outcome) {
     const game::SaveManager* save = engine_.world().findObjectOfType<game::SaveManager>();
     r.coins = save ? save->Coins : 0;
     r.pickedCoins = gm.pickedCoin;
+    r.strokes = runner_.strokes();
+    if (const game::BallManager* balls = gm.BallMngr.get()) r.ballsInGoal = balls->GoalInNum;
     results_.push_back(std::move(r));
     levelRecorded_ = true;
     panelSeconds_ = 0;
@@ -380,27 +394,9 @@ engine::Vec2 Autoplay::screenSize() const {
     return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
-// ---- the finger ----
-
 void Autoplay::tap(engine::Vec2 p) {
-    press(p);
+    finger_.press(p);
     liftNext_ = true;
-}
-
-void Autoplay::press(engine::Vec2 p) {
-    engine_.input().push(engine::Input::EventType::Down, p);
-    fingerDown_ = true;
-    finger_ = p;
-}
-
-void Autoplay::moveTo(engine::Vec2 p) {
-    engine_.input().push(engine::Input::EventType::Move, p);
-    finger_ = p;
-}
-
-void Autoplay::lift() {
-    engine_.input().push(engine::Input::EventType::Up, finger_);
-    fingerDown_ = false;
 }
 
 }  // namespace app

@@ -11,6 +11,8 @@
 /// planned arrow meets its target (led, through gates where they pay, barrels
 /// next to enemy groups, coins in the air), and lifts the finger to shoot. On
 /// the result panel it taps "Next", on the game-over panel the retry button.
+/// On a runner course (lines to draw or a joystick runner) RunnerPilot plays
+/// instead of the bow.
 ///
 /// Call `beforeFrame` once before every engine frame. A level ends when its
 /// result or game-over panel appears; its `LevelResult` is recorded then.
@@ -20,6 +22,8 @@
 
 #include "app/CourseReader.h"
 #include "app/CourseSnapshot.h"
+#include "app/Finger.h"
+#include "app/RunnerPilot.h"
 #include "app/ShotPlanner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
@@ -61,6 +65,8 @@ class Autoplay {
         float playSeconds = 0;
         int coins = 0;        ///< saved coins after the stage
         int pickedCoins = 0;  ///< bonus coins shot in the stage
+        int strokes = 0;      ///< lines drawn on a runner course
+        int ballsInGoal = 0;  ///< balls carried into a runner course's goal
     };
 
     Autoplay(engine::Engine& engine, Settings settings);
@@ -116,11 +122,8 @@ class Autoplay {
     engine::Vec2 swipeFor(const game::MarkerControl& marker, engine::Vec2 world) const;
     bool fadeRunning() const;
 
-    // ---- the finger ----
+    /// Press now, lift at the next frame.
     void tap(engine::Vec2 p);
-    void press(engine::Vec2 p);
-    void moveTo(engine::Vec2 p);
-    void lift();
     engine::Vec2 screenSize() const;
     bool overUi(engine::Vec2 p);
 
@@ -129,6 +132,7 @@ class Autoplay {
     CourseReader reader_;
     ShotPlanner planner_;
     CourseSnapshot course_;
+    RunnerPilot runner_;
 
     engine::Ref<game::GameManager> gm_;
     std::vector<LevelResult> results_;
@@ -142,9 +146,8 @@ class Autoplay {
     float endSeconds_ = 0;    ///< real seconds since the stage ended
     float idleSeconds_ = 0;   ///< real seconds without a stage scene
 
-    bool fingerDown_ = false;
+    Finger finger_;
     bool liftNext_ = false;  ///< a tap's release is due in the next frame
-    engine::Vec2 finger_{0};
 
     Shot shot_;
     float aimSeconds_ = 0;

@@ -1,0 +1,122 @@
+// The autoplay bot on each runner course, played through the quiver binary:
+// the trace shows what its touches did. Where rivals run on lanes it draws
+// lines that send them across (away from hazards and the sea, onto gems), and
+// rivals it sends across finish their run; on the joystick course it steers
+// the runner sideways through the balls and carries some into the goal. The
+// ball carrier of runner004 moves by itself; its balls in the goal are counted
+// beside the bot's lines for its rivals.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Course {
+    const char* scene;
+    int minLines;         ///< lines the bot drew
+    int minSentAcross;    ///< rivals a line sent to another lane
+    int minSavedAcross;   ///< of those, rivals never knocked out
+    int minGemsAcross;    ///< gems taken by rivals after a slide
+    int minBallsInGoal;   ///< balls carried into the goal
+    float minSteerWidth;  ///< sideways span of the joystick runner's path
+};
+
+struct Story {
+    int firstSerial = -1, lastSerial = 0;
+    struct Rival {
+        bool slid = false, out = false;
+        int gemsBeforeSlide = 0, gems = 0;
+    };
+    std::map<int, Rival> rivals;
+    int ballsInGoal = 0;
+    float minX = 1e9f, maxX = -1e9f;
+    bool ended = false;
+};
+
+Story read(const std::string& traceFile) {
+    Story s;
+    std::ifstream in(traceFile);
+    for (std::string line; std::getline(in, line);) {
+        const Json frame = Json::parse(line);
+        for (const Json& o : frame["objects"]) {
+            const std::string type = o["type"];
+            if (type == "TouchOperate") {
+                if (s.firstSerial < 0) s.firstSerial = o["lineSerial"];
+                s.lastSerial = o["lineSerial"];
+            } else if (type == "RivalControl") {
+                Story::Rival& r = s.rivals[o["id"].get<int>()];
+                const std::string status = o["status"];
+                if (status == "Slide" && !r.slid) {
+                    r.slid = true;
+                    r.gemsBeforeSlide = o["pickedGem"];
+                }
+                r.out |= status == "Futtobi";
+                r.gems = o["pickedGem"];
+            } else if (type == "BallManager") {
+                s.ballsInGoal = std::max(s.ballsInGoal, o["GoalInNum"].get<int>());
+            } else if (type == "PlayerControl") {
+                const float x = o["position"][0];
+                s.minX = std::min(s.minX, x);
+                s.maxX = std::max(s.maxX, x);
+            } else if (type == "ResultControl") {
+                s.ended = true;
+            }
+        }
+    }
+    return s;
+}
+
+void PrintTo(const Course& c, std::ostream* os) { *os << c.scene; }
+
+class RunnerAutoplayTest : public testing::TestWithParam<Course> {};
+
+TEST_P(RunnerAutoplayTest, TheBotsTouchesShowInTheTrace) {
+    const Course& c = GetParam();
+    testsupport::TempDir dir;
+    const std::string trace = (dir.path() / "trace.jsonl").string();
+    const std::string cmd =
+        std::string(QUIVER_BINARY) + " --headless --autoplay --levels 1 --scene " + c.scene + " --data-dir " +
+        (dir.path() / "data").string() + " --trace " + trace +
+        " --trace-fields TouchOperate.lineSerial,RivalControl.status,RivalControl.pickedGem,"
+        "BallManager.GoalInNum,PlayerControl.position,ResultControl.position" +
+        " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const Story s = read(trace);
+    EXPECT_TRUE(s.ended) << "the course plays to its result panel";
+
+    EXPECT_GE(s.lastSerial - std::max(s.firstSerial, 0), c.minLines) << "lines drawn";
+    int across = 0, saved = 0, gems = 0;
+    for (const auto& [id, r] : s.rivals) {
+        if (!r.slid) continue;
+        ++across;
+        saved += !r.out;
+        gems += r.gems - r.gemsBeforeSlide;
+    }
+    EXPECT_GE(across, c.minSentAcross) << "rivals sent across";
+    EXPECT_GE(saved, c.minSavedAcross) << "rivals sent across that finished their run";
+    EXPECT_GE(gems, c.minGemsAcross) << "gems taken after a slide";
+    EXPECT_GE(s.ballsInGoal, c.minBallsInGoal) << "balls carried into the goal";
+    if (c.minSteerWidth > 0) {
+        EXPECT_GE(s.maxX - s.minX, c.minSteerWidth) << "the joystick runner was steered";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, RunnerAutoplayTest,
+    testing::Values(Course{"runner001", 3, 3, 3, 0, 0, 0}, Course{"runner002", 4, 4, 4, 1, 0, 0},
+                    Course{"runner003", 4, 4, 1, 0, 0, 0}, Course{"runner004", 3, 3, 2, 0, 5, 0},
+                    Course{"runner005", 0, 0, 0, 0, 3, 2}),
+    [](const testing::TestParamInfo<Course>& course) { return std::string(course.param.scene); });
+
+}  // namespace
