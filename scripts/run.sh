@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # `make run`: plays the game in a window; on a machine with no display, lets
 # the autoplay bot play the first three levels headless from a fresh save and
-# keeps a screenshot of each in out/.
+# then one runner course (RUNNER, default runner002), and keeps a screenshot of
+# each in out/.
 set -euo pipefail
 build="${1:-build}"
+runner="${RUNNER:-runner002}"
 cd "$(dirname "$0")/.."
 bin="$build/quiver"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin"
 fi
-echo "make run: no display found; the autoplay bot plays three levels headless"
+echo "make run: no display found; the autoplay bot plays three levels and $runner headless"
 mkdir -p out
-rm -rf out/demo-save out/demo-level*.png
+rm -rf out/demo-save out/demo-level*.png out/demo-runner*.png
 "$bin" --headless --autoplay --levels 3 --data-dir out/demo-save --screenshot out/demo.png
-echo "screenshots, one a few seconds into each level:"
-ls -1 out/demo-level*.png
-echo "and the last frame: out/demo.png"
+# A runner course is played without a level: its screenshot is the bot's "level 0".
+"$bin" --headless --autoplay --levels 1 --scene "$runner" --data-dir out/demo-save \
+  --screenshot "out/demo-$runner-end.png"
+mv "out/demo-$runner-end-level0.png" "out/demo-$runner.png"
+echo "screenshots, one a few seconds into each level and into $runner:"
+ls -1 out/demo-level*.png "out/demo-$runner.png"
+echo "and the last frames: out/demo.png, out/demo-$runner-end.png"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # `make screenshots`: renders every stage scene twice, at its start panel and a
-# few seconds into play, to out/screenshots/LEVEL-SCENE-{start,play}.png.
-# Usage: scripts/screenshots.sh [BUILD_DIR [SCENE...]] (default: build, all stages).
+# few seconds into play, to out/screenshots/LEVEL-SCENE-{start,play}.png, and
+# every runner course at its start and while the autoplay bot plays it, to
+# out/screenshots/COURSE-{start,play}.png.
+# Usage: scripts/screenshots.sh [BUILD_DIR [SCENE...]] (default: build, all stages and courses).
 #
 # Each level is entered the way a player enters it: from the first scene, with
 # a save file whose last cleared level is the one before, so the stage runs with
@@ -15,6 +17,7 @@ bin="$build/quiver"
 out=out/screenshots
 scenes=(stage001 stage002 stage003 stage004 stage005 stage006 stage007 stage008 stage009 bonus001
         stage010 stage011 stage012 stage013 stage014 stage015 stage016 stage017)
+courses=(runner001 runner002 runner003 runner004 runner005)
 
 # Frames from the program's start: the first scene fades into the stage by
 # frame ~90; play starts with the tap.
@@ -65,5 +68,20 @@ for i in "${!scenes[@]}"; do
     fi
   done
   echo "$out/$name-start.png $out/$name-play.png"
+done
+# A runner course is played without a level, as its menu starts it. Its play
+# picture is the bot's own, a few seconds in (mid-stroke on a line course);
+# 600 frames leave the bot time to take it.
+course_frames=40
+course_play_frames=600
+for course in "${courses[@]}"; do
+  if [ $# -gt 0 ] && [[ " $* " != *" $course "* ]]; then continue; fi
+  data="$work/$course"
+  "$bin" --headless --scene "$course" --data-dir "$data-start" --frames "$course_frames" \
+    --screenshot "$out/$course-start.png"
+  "$bin" --headless --autoplay --levels 1 --scene "$course" --data-dir "$data-play" \
+    --frames "$course_play_frames" --screenshot "$work/$course-bot.png" >/dev/null
+  mv "$work/$course-bot-level0.png" "$out/$course-play.png"
+  echo "$out/$course-start.png $out/$course-play.png"
 done
 echo "make screenshots: the images are in $out/"
