@@ -55,6 +55,8 @@ void RunnerPilot::play(game::GameManager& gm, Finger& finger) {
 
 void RunnerPilot::drawLines(game::GameManager& gm, Finger& finger) {
     pause_ = std::max(0.0f, pause_ - engine_.time().unscaledDeltaTime());
+    // A stroke whose finger was lifted meanwhile (drawing was switched off) is over.
+    if (strokeStep_ >= 0 && !finger.isDown()) strokeStep_ = -1;
     if (strokeStep_ >= 0) {
         ++strokeStep_;
         if (strokeStep_ <= StrokeFrames) {
