@@ -1,6 +1,7 @@
 #include "app/CourseReader.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "engine/core/Transform.h"
@@ -40,7 +41,7 @@ constexpr float LaunchFrames = 2.5f;
 float fieldValue(const engine::Component& c, std::string_view name) {
     const engine::TypeInfo* info = c.typeInfo();
     const engine::FieldInfo* field = info ? info->field(name) : nullptr;
-    if (!field || !field->write) return 0;
+    if (!field || !field->writeTo) return 0;
     const engine::Json value = field->write(c);
     return value.is_number() ? value.get<float>() : 0.0f;
 }

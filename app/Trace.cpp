@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-nlohmann::json vec3(engine::Vec3 v) { return engine::FieldCodec<engine::Vec3>::write(v); }
+nlohmann::json vec3(engine::Vec3 v) { return engine::toJson(v); }
 
 std::string writeError(const std::string& file) {
     return file + ": cannot write the trace (" + std::strerror(errno) + ")";

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationSystem.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -68,8 +69,8 @@ bool FieldCodec<AnimatorControllerRef>::read(const Json& j, AnimatorControllerRe
     return out != nullptr || ctx.fail(error);
 }
 
-Json FieldCodec<AnimatorControllerRef>::write(const AnimatorControllerRef& c) {
-    return c ? Json(c->name()) : Json(nullptr);
+void FieldCodec<AnimatorControllerRef>::write(const AnimatorControllerRef& c, Json& out) {
+    out = c ? Json(c->name()) : Json(nullptr);
 }
 
 }  // namespace engine

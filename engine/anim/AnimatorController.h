@@ -116,7 +116,7 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 template <>
 struct FieldCodec<AnimatorControllerRef> {
     static bool read(const Json& j, AnimatorControllerRef& out, LoadContext& ctx);
-    static Json write(const AnimatorControllerRef& c);
+    static void write(const AnimatorControllerRef& c, Json& out);
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -65,8 +66,8 @@ bool FieldCodec<AudioClipRef>::read(const Json& j, AudioClipRef& out, LoadContex
     return true;
 }
 
-Json FieldCodec<AudioClipRef>::write(const AudioClipRef& clip) {
-    return clip ? Json(clip->name()) : Json(nullptr);
+void FieldCodec<AudioClipRef>::write(const AudioClipRef& clip, Json& out) {
+    out = clip ? Json(clip->name()) : Json(nullptr);
 }
 
 }  // namespace engine

@@ -43,7 +43,7 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 template <>
 struct FieldCodec<AudioClipRef> {
     static bool read(const Json& j, AudioClipRef& out, LoadContext& ctx);
-    static Json write(const AudioClipRef& clip);
+    static void write(const AudioClipRef& clip, Json& out);
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/core/Assets.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {

@@ -5,15 +5,18 @@
 /// paths, "..", backslashes and empty names are refused.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
-#include "engine/core/Template.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 
 class Engine;
+struct ObjectData;
+struct SceneData;
 
 class Assets {
   public:

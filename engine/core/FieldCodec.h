@@ -3,8 +3,11 @@
 ///
 /// A codec is `FieldCodec<T>` with
 ///     static bool read(const Json& j, T& out, LoadContext& ctx);  // false after ctx.fail(...)
-///     static Json write(const T& value);
+///     static void write(const T& value, Json& out);
 /// Modules add codecs for their own asset handles by specialising FieldCodec.
+/// Codec bodies live in .cpp files, so headers (and the components that
+/// register fields) need only the forward declaration of Json; the templates
+/// here go through the non-template helpers below.
 ///
 /// Formats: bool, int, float, string as JSON scalars; Vec2/Vec3 as [x, y(, z)];
 /// Quat as Euler degrees [pitch, yaw, roll]; Color as [r, g, b(, a)] or "#rrggbb(aa)";
@@ -12,9 +15,10 @@
 /// type> as "@id" or "@id/child/path" (null for empty); TemplateRef as a
 /// resource path under assets/Resources.
 
-#include <cmath>
+#include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -29,134 +33,74 @@ class Component;
 template <class T, class Enable = void>
 struct FieldCodec;
 
-template <>
-struct FieldCodec<bool> {
-    static bool read(const Json& j, bool& out, LoadContext& ctx) {
-        if (!j.is_boolean()) return ctx.fail("expected true or false");
-        out = j.get<bool>();
-        return true;
+/// Declares the codec of a type whose read and write are defined in a .cpp.
+#define QUIVER_DECLARE_CODEC(Type)                                    \
+    template <>                                                       \
+    struct FieldCodec<Type> {                                         \
+        static bool read(const Json& j, Type& out, LoadContext& ctx); \
+        static void write(const Type& value, Json& out);              \
     }
-    static Json write(bool v) { return v; }
-};
 
-template <>
-struct FieldCodec<int> {
-    static bool read(const Json& j, int& out, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            out = j.get<int>();
-            return true;
-        }
-        if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-            out = static_cast<int>(j.get<double>());
-            return true;
-        }
-        return ctx.fail("expected a whole number");
-    }
-    static Json write(int v) { return v; }
-};
+QUIVER_DECLARE_CODEC(bool);
+QUIVER_DECLARE_CODEC(int);
+QUIVER_DECLARE_CODEC(float);
+QUIVER_DECLARE_CODEC(std::string);
+QUIVER_DECLARE_CODEC(Vec2);
+QUIVER_DECLARE_CODEC(Vec3);
+QUIVER_DECLARE_CODEC(Quat);
+QUIVER_DECLARE_CODEC(Color);
+QUIVER_DECLARE_CODEC(Ref<GameObject>);
+QUIVER_DECLARE_CODEC(Ref<Transform>);
+QUIVER_DECLARE_CODEC(TemplateRef);
 
-template <>
-struct FieldCodec<float> {
-    static bool read(const Json& j, float& out, LoadContext& ctx) {
-        if (!j.is_number()) return ctx.fail("expected a number");
-        out = j.get<float>();
-        return true;
-    }
-    static Json write(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-};
-
-template <>
-struct FieldCodec<std::string> {
-    static bool read(const Json& j, std::string& out, LoadContext& ctx) {
-        if (!j.is_string()) return ctx.fail("expected a string");
-        out = j.get<std::string>();
-        return true;
-    }
-    static Json write(const std::string& v) { return v; }
-};
-
+/// `minCount` to `maxCount` numbers from a JSON array into `out`.
 bool readFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx);
 
-template <>
-struct FieldCodec<Vec2> {
-    static bool read(const Json& j, Vec2& out, LoadContext& ctx) { return readFloats(j, &out.x, 2, 2, ctx); }
-    static Json write(Vec2 v) { return Json::array({v.x, v.y}); }
-};
+/// Calls `element` on each element of the array `j` with its index pushed on
+/// the path; fails when `j` is not an array or an element fails.
+bool readArray(const Json& j, LoadContext& ctx, const std::function<bool(const Json&)>& element);
+/// Makes `out` an empty array; `appendElement` adds a null element and returns it.
+void startArray(Json& out);
+Json& appendElement(Json& array);
+/// Makes `out` an empty object; `member` adds (or finds) a key and returns its value.
+void startObject(Json& out);
+Json& member(Json& object, const std::string& key);
 
-template <>
-struct FieldCodec<Vec3> {
-    static bool read(const Json& j, Vec3& out, LoadContext& ctx) { return readFloats(j, &out.x, 3, 3, ctx); }
-    static Json write(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
-};
-
-template <>
-struct FieldCodec<Quat> {
-    static bool read(const Json& j, Quat& out, LoadContext& ctx) {
-        Vec3 e{0};
-        if (!readFloats(j, &e.x, 3, 3, ctx)) return false;
-        out = fromEuler(e);
-        return true;
-    }
-    static Json write(Quat q) { return FieldCodec<Vec3>::write(toEuler(q)); }
-};
-
-template <>
-struct FieldCodec<Color> {
-    static bool read(const Json& j, Color& out, LoadContext& ctx);
-    static Json write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
-};
+/// The value `FieldCodec<T>` writes, for code that has the whole of Json.
+template <class T, class J = Json>
+J toJson(const T& value) {
+    J out;
+    FieldCodec<T>::write(value, out);
+    return out;
+}
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) return ctx.fail("expected an array");
-        std::vector<T> values(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            PathGuard g(ctx, std::to_string(i));
-            if (!FieldCodec<T>::read(j[i], values[i], ctx)) return false;
-        }
-        out = std::move(values);
-        return true;
+        std::vector<T> values;
+        const bool ok = readArray(j, ctx, [&values, &ctx](const Json& e) {
+            T value{};
+            if (!FieldCodec<T>::read(e, value, ctx)) return false;
+            values.push_back(std::move(value));
+            return true;
+        });
+        if (ok) out = std::move(values);
+        return ok;
     }
-    static Json write(const std::vector<T>& v) {
-        Json a = Json::array();
-        for (const T& e : v) a.push_back(FieldCodec<T>::write(e));
-        return a;
+    static void write(const std::vector<T>& v, Json& out) {
+        startArray(out);
+        for (const T& e : v) FieldCodec<T>::write(e, appendElement(out));
     }
 };
 
 /// Enumerations are written by value name (or as a number); `names` maps names to values.
 bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
                    LoadContext& ctx);
-Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names);
+void writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names, Json& out);
 
 /// Reads a reference string; `obj` is the resolved object (nullptr while checking).
 bool readObjectRef(const Json& j, GameObject*& obj, bool& isNull, LoadContext& ctx);
-Json writeObjectRef(const GameObject* obj);
-
-template <>
-struct FieldCodec<Ref<GameObject>> {
-    static bool read(const Json& j, Ref<GameObject>& out, LoadContext& ctx) {
-        GameObject* obj = nullptr;
-        bool isNull = false;
-        if (!readObjectRef(j, obj, isNull, ctx)) return false;
-        out = obj ? Ref<GameObject>(obj) : Ref<GameObject>();
-        return true;
-    }
-    static Json write(const Ref<GameObject>& r) { return writeObjectRef(r.get()); }
-};
-
-template <>
-struct FieldCodec<Ref<Transform>> {
-    static bool read(const Json& j, Ref<Transform>& out, LoadContext& ctx) {
-        GameObject* obj = nullptr;
-        bool isNull = false;
-        if (!readObjectRef(j, obj, isNull, ctx)) return false;
-        out = obj ? Ref<Transform>(&obj->transform()) : Ref<Transform>();
-        return true;
-    }
-    static Json write(const Ref<Transform>& r) { return writeObjectRef(r ? &r->gameObject() : nullptr); }
-};
+void writeObjectRef(const GameObject* obj, Json& out);
 
 /// A component reference names the object; the component is the first of the
 /// field's type on it.
@@ -175,13 +119,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         out = Ref<T>(comp);
         return true;
     }
-    static Json write(const Ref<T>& r) { return writeObjectRef(r ? &r->gameObject() : nullptr); }
-};
-
-template <>
-struct FieldCodec<TemplateRef> {
-    static bool read(const Json& j, TemplateRef& out, LoadContext& ctx);
-    static Json write(const TemplateRef& t);
+    static void write(const Ref<T>& r, Json& out) { writeObjectRef(r ? &r->gameObject() : nullptr, out); }
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/MethodBinding.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -90,9 +92,10 @@ bool FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
     return true;
 }
 
-Json FieldCodec<MethodBinding>::write(const MethodBinding& b) {
-    return Json{{"method", b.method ? b.method->name : ""},
-                {"target", writeObjectRef(b.target ? &b.target->gameObject() : nullptr)}};
+void FieldCodec<MethodBinding>::write(const MethodBinding& b, Json& out) {
+    Json target;
+    writeObjectRef(b.target ? &b.target->gameObject() : nullptr, target);
+    out = Json{{"method", b.method ? b.method->name : ""}, {"target", std::move(target)}};
 }
 
 }  // namespace engine

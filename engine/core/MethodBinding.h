@@ -26,7 +26,7 @@ int invokeByName(GameObject& object, std::string_view method, const MethodArg& a
 template <>
 struct FieldCodec<MethodBinding> {
     static bool read(const Json& j, MethodBinding& out, LoadContext& ctx);
-    static Json write(const MethodBinding& b);
+    static void write(const MethodBinding& b, Json& out);
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 /// one message naming the file and the JSON path.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,8 +1,15 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
+
+Json FieldInfo::write(const Component& c) const {
+    Json out;
+    writeTo(c, out);
+    return out;
+}
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const FieldInfo& f : fields) {
@@ -37,11 +44,14 @@ bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>
     return ctx.fail("expected one of: " + known);
 }
 
-Json writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names) {
+void writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names, Json& out) {
     for (const auto& [name, value] : names) {
-        if (value == v) return name;
+        if (value == v) {
+            out = name;
+            return;
+        }
     }
-    return v;
+    out = v;
 }
 
 TypeRegistry& TypeRegistry::instance() {

@@ -32,6 +32,14 @@
 /// defines for itself is registered by the test calling its
 /// `registerType...` function (e.g. in the fixture's constructor).
 ///
+/// Headers: a component's header includes this one (and engine/core/LoadContext.h
+/// for `TemplateRef` fields), which see JSON only as the forward declaration
+/// `engine::Json`; nlohmann/json.hpp and engine/core/Template.h belong only in
+/// the .cpp files that read or build JSON values, since every file that includes
+/// a component header would otherwise compile the whole JSON library. A new
+/// field type's codec declares `read` and `write` in its header and defines them
+/// in a .cpp (engine/core/FieldCodec.h).
+///
 /// A derived component calls `t.base<Base>()` first to inherit the base's table.
 /// Constructors of components only set defaults: the loader builds throw-away
 /// instances to check data before a scene is accepted.
@@ -79,7 +87,11 @@ struct FieldInfo {
     std::string name;
     /// Reads a JSON value into the field; empty for read-only properties.
     std::function<bool(Component&, const Json&, LoadContext&)> read;
-    std::function<Json(const Component&)> write;
+    /// Writes the field's current value into the JSON value given.
+    std::function<void(const Component&, Json&)> writeTo;
+
+    /// The field's current value as JSON (for the trace and checks).
+    Json write(const Component& c) const;
 };
 
 struct MethodInfo {
@@ -123,9 +135,9 @@ class TypeBuilder {
                           [member](Component& c, const Json& j, LoadContext& ctx) {
                               return FieldCodec<F>::read(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
                           },
-                          [member](const Component& c) {
-                              return FieldCodec<F>::write(static_cast<const C&>(static_cast<const T&>(c)).*
-                                                          member);
+                          [member](const Component& c, Json& out) {
+                              FieldCodec<F>::write(static_cast<const C&>(static_cast<const T&>(c)).*member,
+                                                   out);
                           }});
         return *this;
     }
@@ -137,14 +149,14 @@ class TypeBuilder {
         replace(FieldInfo{std::move(name),
                           [member, table](Component& c, const Json& j, LoadContext& ctx) {
                               int v = 0;
-                              if (!readEnum(j, *table, v, ctx)) return false;
+                              if (!readEnumValue(j, *table, v, ctx)) return false;
                               static_cast<C&>(static_cast<T&>(c)).*member = static_cast<E>(v);
                               return true;
                           },
-                          [member, table](const Component& c) {
-                              return writeEnum(
+                          [member, table](const Component& c, Json& out) {
+                              writeEnumValue(
                                   static_cast<int>(static_cast<const C&>(static_cast<const T&>(c)).*member),
-                                  *table);
+                                  *table, out);
                           }});
         return *this;
     }
@@ -153,9 +165,9 @@ class TypeBuilder {
     template <class R, class C>
     TypeBuilder& property(std::string name, R (C::*getter)() const) {
         using V = std::remove_cvref_t<R>;
-        replace(FieldInfo{std::move(name), {}, [getter](const Component& c) {
-                              return FieldCodec<V>::write(
-                                  (static_cast<const C&>(static_cast<const T&>(c)).*getter)());
+        replace(FieldInfo{std::move(name), {}, [getter](const Component& c, Json& out) {
+                              FieldCodec<V>::write(
+                                  (static_cast<const C&>(static_cast<const T&>(c)).*getter)(), out);
                           }});
         return *this;
     }
@@ -199,22 +211,8 @@ class TypeBuilder {
         }
         info_.fields.push_back(std::move(f));
     }
-    static bool readEnum(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
-                         LoadContext& ctx);
-    static Json writeEnum(int v, const std::vector<std::pair<std::string, int>>& names);
-
     TypeInfo& info_;
 };
-
-template <class T>
-bool TypeBuilder<T>::readEnum(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
-                              LoadContext& ctx) {
-    return readEnumValue(j, names, out, ctx);
-}
-template <class T>
-Json TypeBuilder<T>::writeEnum(int v, const std::vector<std::pair<std::string, int>>& names) {
-    return writeEnumValue(v, names);
-}
 
 class TypeRegistry {
   public:

@@ -1,5 +1,6 @@
 #include "engine/physics/LayerMatrix.h"
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace engine {

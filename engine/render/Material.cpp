@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -71,12 +72,15 @@ bool Material::read(const Json& j, LoadContext& ctx) {
 }
 
 Json Material::write() const {
-    return Json{{"shader", writeEnumValue(static_cast<int>(shader), shaderNames())},
-                {"color", FieldCodec<Color>::write(color)},
-                {"texture", writeEnumValue(static_cast<int>(texture), patternNames())},
-                {"textureColor", FieldCodec<Color>::write(textureColor)},
-                {"mainTextureScale", FieldCodec<Vec2>::write(mainTextureScale)},
-                {"mainTextureOffset", FieldCodec<Vec2>::write(mainTextureOffset)},
+    Json shaderName, textureName;
+    writeEnumValue(static_cast<int>(shader), shaderNames(), shaderName);
+    writeEnumValue(static_cast<int>(texture), patternNames(), textureName);
+    return Json{{"shader", std::move(shaderName)},
+                {"color", toJson(color)},
+                {"texture", std::move(textureName)},
+                {"textureColor", toJson(textureColor)},
+                {"mainTextureScale", toJson(mainTextureScale)},
+                {"mainTextureOffset", toJson(mainTextureOffset)},
                 {"emission", emission}};
 }
 
@@ -101,10 +105,13 @@ bool FieldCodec<MaterialRef>::read(const Json& j, MaterialRef& out, LoadContext&
     return ctx.fail("expected a material name or a material object");
 }
 
-Json FieldCodec<MaterialRef>::write(const MaterialRef& m) {
-    if (!m) return nullptr;
-    if (!m->name.empty()) return m->name;
-    return m->write();
+void FieldCodec<MaterialRef>::write(const MaterialRef& m, Json& out) {
+    if (!m)
+        out = nullptr;
+    else if (!m->name.empty())
+        out = m->name;
+    else
+        out = m->write();
 }
 
 }  // namespace engine

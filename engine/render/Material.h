@@ -66,7 +66,7 @@ using MaterialRef = std::shared_ptr<Material>;
 template <>
 struct FieldCodec<MaterialRef> {
     static bool read(const Json& j, MaterialRef& out, LoadContext& ctx);
-    static Json write(const MaterialRef& m);
+    static void write(const MaterialRef& m, Json& out);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
@@ -59,7 +60,9 @@ bool FieldCodec<ParticleBurst>::read(const Json& j, ParticleBurst& out, LoadCont
     return true;
 }
 
-Json FieldCodec<ParticleBurst>::write(const ParticleBurst& b) { return Json::array({b.time, b.count}); }
+void FieldCodec<ParticleBurst>::write(const ParticleBurst& b, Json& out) {
+    out = Json::array({b.time, b.count});
+}
 
 void ParticleSystem::onCreate() {
     maxParticles = std::max(0, maxParticles);

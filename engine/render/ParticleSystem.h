@@ -140,7 +140,7 @@ class ParticleSystem : public Component {
 template <>
 struct FieldCodec<ParticleBurst> {
     static bool read(const Json& j, ParticleBurst& out, LoadContext& ctx);
-    static Json write(const ParticleBurst& b);
+    static void write(const ParticleBurst& b, Json& out);
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 /// It also hands out the ball numbers of the whole run (`GetTotalBallNum`),
 /// shared with the fountains: numbers only rise, across spawners and stages.
 
-#include "engine/core/Template.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/targets/CommonGenerator.h"
 

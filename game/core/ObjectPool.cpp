@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "game/core/ContentReport.h"
 #include "game/core/PoolEntry.h"

@@ -26,9 +26,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace game {

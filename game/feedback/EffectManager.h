@@ -16,9 +16,9 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/core/SingletonComponent.h"
 

@@ -16,10 +16,9 @@ struct FieldCodec<std::unordered_map<int, V>> {
     static bool read(const Json&, std::unordered_map<int, V>&, LoadContext& ctx) {
         return ctx.fail("built at the first frame; not set from data");
     }
-    static Json write(const std::unordered_map<int, V>& table) {
-        Json out = Json::object();
-        for (const auto& [id, value] : table) out[std::to_string(id)] = FieldCodec<V>::write(value);
-        return out;
+    static void write(const std::unordered_map<int, V>& table, Json& out) {
+        startObject(out);
+        for (const auto& [id, value] : table) FieldCodec<V>::write(value, member(out, std::to_string(id)));
     }
 };
 

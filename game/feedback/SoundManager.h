@@ -21,9 +21,9 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/core/SingletonComponent.h"
 

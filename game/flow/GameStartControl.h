@@ -7,8 +7,8 @@
 /// options. A tap that is not on a UI element dismisses it and starts play.
 
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 

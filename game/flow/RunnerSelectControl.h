@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 /// "Back" (Esc). The runner button opens the runner-course list.
 
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"

@@ -9,7 +9,7 @@
 /// Balls come from the pool for `prefabBall` (carries `BallControl`), each with
 /// the next ball number of the run.
 
-#include "engine/core/Template.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/gimmicks/GmkActivator.h"
 

@@ -9,8 +9,8 @@
 /// The coin template is the stage's `GameManager::prefabCoin`, read at the
 /// first frame; it must carry `CoinControl`.
 
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/targets/GridGenerator.h"
 

@@ -13,8 +13,8 @@
 
 #include <vector>
 
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/targets/CommonGenerator.h"
 

@@ -18,10 +18,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/core/SingletonComponent.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "game/core/ObjectPool.h"
 
 using namespace engine;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -389,7 +390,7 @@ TEST(ControllerAssets, SceneFieldNamesTheControllerFileOnError) {
     EXPECT_NE(ctx.error().find("anim/no_such_controller.json"), std::string::npos) << ctx.error();
     LoadContext ok(engine, "scene.json", false);
     EXPECT_TRUE(FieldCodec<AnimatorControllerRef>::read(Json("enemy"), c, ok)) << ok.error();
-    EXPECT_EQ(FieldCodec<AnimatorControllerRef>::write(c), Json("enemy"));
+    EXPECT_EQ(toJson(c), Json("enemy"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "engine/core/MethodBinding.h"
+#include "engine/core/Template.h"
 #include "tests/support/TempAssets.h"
 
 using namespace engine;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/AnalyticsMemorySink.h"
 #include "engine/platform/AnalyticsService.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "ArenaFixture.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
 #include "game/feedback/CoinEffControl.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "StageFixture.h"
 #include "engine/core/TypeRegistry.h"
