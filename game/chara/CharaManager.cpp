@@ -1,6 +1,7 @@
 #include "game/chara/CharaManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 #include "game/chara/CharaControl.h"
 #include "game/chara/CrownControl.h"
 #include "game/core/ContentReport.h"
