@@ -14,6 +14,7 @@
 #include "engine/platform/AssetsDir.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 
 namespace app {
 
@@ -25,7 +26,8 @@ constexpr const char* kDataDir = "/data";
 
 engine::EngineConfig pageConfig(const AppOptions& options) {
     engine::EngineConfig config;
-    config.headless = false;
+    // ?headless: no sound either, like the desktop's headless runs.
+    config.headless = options.headless;
     config.dataDir = options.dataDir.empty() ? kDataDir : options.dataDir;
     config.seed = options.seed;
     config.screenWidth = options.screenW;
@@ -73,6 +75,9 @@ int runApp(const AppOptions& options) {
         {.title = "Quiver", .gameWidth = options.screenW, .gameHeight = options.screenH}, error);
     if (!opened) return fail("cannot open the game's canvas: " + error);
     page->window = &page->engine.installService(std::move(opened));
+    // ?headless: the page runs the game without drawing it (touch still reaches
+    // it), so its frame timer measures the same work as the desktop's benches.
+    if (options.headless) page->engine.service<engine::Renderer>().setDrawEveryFrame(false);
     const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
     if (std::string e = page->engine.world().loadSceneNow(scene); !e.empty()) return fail(e);
     emscripten_set_main_loop_arg(runFrame, nullptr, 0, 0);
@@ -84,6 +89,10 @@ int runApp(const AppOptions& options) {
 /// Milliseconds the last frame's work took (input, update, physics, drawing
 /// commands), by the page's clock; for the page's performance test.
 extern "C" EMSCRIPTEN_KEEPALIVE double quiver_frame_ms() { return app::page ? app::page->lastFrameMs : 0; }
+
+/// Frames run so far, so that a page sampling `quiver_frame_ms` once per
+/// browser frame can tell a new frame from one it already read.
+extern "C" EMSCRIPTEN_KEEPALIVE double quiver_frames() { return app::page ? app::page->frame : 0; }
 
 /// Read-only state for the page's tests: the trace line of the last frame for
 /// "Type.field,..." (the same names and format as --trace-fields), or an

@@ -19,6 +19,9 @@ endforeach()
 # WebAssembly exceptions would be cheaper, but this compiler's coroutine pass
 # crashes on them, so emscripten's JavaScript-based catching is used.
 add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
+# This compiler has coroutines only as std::experimental (web/compat) and warns
+# on every use that later versions drop them; there is no other form to move to here.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
 
 add_library(quiver_deps INTERFACE)
@@ -43,8 +46,11 @@ function(quiver_web_page target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${out})
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-    -sEXPORTED_FUNCTIONS=_main,_quiver_state,_quiver_frame_ms -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sEXPORTED_FUNCTIONS=_main,_quiver_state,_quiver_frame_ms,_quiver_frames -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -lidbfs.js
+    # This emscripten's HTML minifier call is broken (it passes a list as one
+    # argument); the page is 3 kB, so it is left as written.
+    -sMINIFY_HTML=0
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${QUIVER_FONT_FILE}@${QUIVER_FONT_FILE}"
     "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")

@@ -3,19 +3,24 @@
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
-const args = process.argv.slice(2);
-const local = args.includes('--local');
-const [portArg, dirArg] = args.filter((a) => a !== '--local');
-const root = resolve(dirArg || 'out/web');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png',
 };
 
-export function serve(port, host) {
+/// Serves the files inside `dir` on `port` (0 = any free one) of `host`; resolves to the listening server.
+export function serve(dir, port, host) {
+  const root = resolve(dir);
   const server = createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch {
+      res.writeHead(400).end();  // a malformed address
+      return;
+    }
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
     // Only files inside the served folder.
     if (file !== root && !file.startsWith(root + sep)) {
@@ -33,8 +38,12 @@ export function serve(port, host) {
   return new Promise((done) => server.listen(port, host, () => done(server)));
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
-  const server = await serve(Number(portArg || 8080), local ? '127.0.0.1' : '0.0.0.0');
+if (import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {
+  const args = process.argv.slice(2);
+  const local = args.includes('--local');
+  const [portArg, dirArg] = args.filter((a) => a !== '--local');
+  const root = resolve(dirArg || 'out/web');
+  const server = await serve(root, Number(portArg || 8080), local ? '127.0.0.1' : '0.0.0.0');
   const { port } = server.address();
   console.log(`web: serving ${root} at http://localhost:${port}/ (on a phone: http://<this machine's address>:${port}/)`);
 }

@@ -19,4 +19,14 @@ if ! command -v chromium >/dev/null 2>&1; then
 fi
 # puppeteer-core drives Debian's chromium; it downloads no browser of its own.
 (cd tests/web && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })
-exec node tests/web/play.mjs --out out/web-test
+# The page's stress-stage figures are compared with the native bench_stress of
+# the desktop build (make build) when there is one.
+bench="${BUILD:-build}/bench_stress"
+compare=()
+if [ -x "$bench" ]; then
+  compare=(--native-bench "$bench")
+else
+  echo "web test: no native $bench (make build makes one); the stress stage is measured in the page only"
+fi
+export NODE_PATH=/usr/share/nodejs
+exec node tests/web/play.mjs --out out/web-test "${compare[@]}"

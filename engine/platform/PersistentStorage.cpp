@@ -8,11 +8,8 @@ namespace engine {
 
 void persistDataDir() {
 #ifdef __EMSCRIPTEN__
-    // The page mounted the data folder on IndexedDB (web/shell.html); false = memory to storage.
-    EM_ASM(FS.syncfs(
-        false, function(err) {
-            if (err) console.error('quiver: cannot keep the progress in the browser: ' + err);
-        }););
+    // The page mounted the data folder on IndexedDB and writes it back one copy at a time (web/shell.html).
+    EM_ASM(if (Module.persistData) Module.persistData(););
 #endif
 }
 

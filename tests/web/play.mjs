@@ -1,22 +1,41 @@
 // Plays the browser build in headless Chromium emulating a phone: taps through
-// the start panel, aims by swiping and shoots by lifting the finger until the
-// first stage clears, then reloads the page and checks the save survived.
-// Also measures the stress stage's frame cost in the page.
+// the start panel, aims by swiping the marker onto the enemies and shoots by
+// lifting the finger until the first stage clears, then reloads the page and
+// checks the save survived. Then measures the stress stage's frame cost in the
+// page against the native bench_stress when a native build is given.
 //
-//   node tests/web/play.mjs [--out DIR]     (out/web/ must hold a build: make web)
-// Exit status 0 when everything held; one line per failure otherwise.
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+//   node tests/web/play.mjs [--out DIR] [--native-bench PATH/bench_stress]
+//
+// Every wait is on the game's own state, read through the page's read-only
+// hook, and bounded in game time (the page steps a fixed 1/60 s of game time
+// per browser frame, so a slow machine only makes the run longer); a generous
+// wall-clock bound (QUIVER_WEB_WAIT_SECONDS, default 300 per wait) ends a page
+// that stopped running. Exit status 0 when everything held; one line per
+// failure otherwise.
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/web-serve.mjs';
 
-const outArg = process.argv.indexOf('--out');
-const shots = resolve(outArg > 0 ? process.argv[outArg + 1] : 'out/web-test');
+const argValue = (name) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : undefined;
+};
+const shots = resolve(argValue('--out') || 'out/web-test');
+const nativeBench = argValue('--native-bench');
+const page_dir = resolve(argValue('--page') || 'out/web');
 mkdirSync(shots, { recursive: true });
+const wallSeconds = Number(process.env.QUIVER_WEB_WAIT_SECONDS || 300);
+const verbose = Boolean(process.env.QUIVER_WEB_VERBOSE);
 const failures = [];
-const check = (ok, what) => { if (!ok) failures.push(what); console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`); };
+const check = (ok, what) => {
+  if (!ok) failures.push(what);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  return ok;
+};
+const note = (text) => console.log(`  ${text}`);
 
 function findChromium() {
   if (process.env.CHROMIUM && existsSync(process.env.CHROMIUM)) return process.env.CHROMIUM;
@@ -26,149 +45,430 @@ function findChromium() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
-// The phone: 390 x 844 CSS pixels at 3 device pixels each, touch only.
+// ---- the phone and the game's screen ----
+
+// 390 x 844 CSS pixels at 3 device pixels each, touch only.
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// The game's 720 x 1280 image letterboxed into the phone's page.
+const userAgent =
+  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36';
+// The game's 720 x 1280 image letterboxed into the page; game pixels have y up.
 const scale = Math.min(phone.width / 720, phone.height / 1280);
 const left = (phone.width - 720 * scale) / 2, top = (phone.height - 1280 * scale) / 2;
-const toPage = (gx, gy) => ({ x: left + gx * scale, y: top + (1280 - gy) * scale });  // game y is up
+const toPage = (gx, gy) => ({ x: left + gx * scale, y: top + (1280 - gy) * scale });
 
-const server = await serve(0, '127.0.0.1');
+// The marker slides 0.5 x 6 / 60 units per game pixel the finger moves, turned by the camera's heading.
+const unitsPerPixel = (0.5 * 6) / 60;
+// An enemy's chest, where an arrow should cross it, above its feet.
+const enemyChest = 1.15;
+const gravityY = -9.81;
+// Frames from the finger's lift to the arrow leaving the bow (the release is read,
+// the bow shoots in its next frame, the arrow launches at the next physics step).
+const releaseFrames = 4;
+
+// ---- the page ----
+
+const server = await serve(page_dir, 0, '127.0.0.1');
 const base = `http://127.0.0.1:${server.address().port}/`;
 const profile = mkdtempSync(join(tmpdir(), 'quiver-chromium-'));
 const flags = ['--headless=new', '--disable-gpu-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--ignore-gpu-blocklist', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+  '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+  // A loaded machine must not make the browser throttle the page's frames.
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  '--disable-backgrounding-occluded-windows'];
 if (process.getuid?.() === 0) flags.push('--no-sandbox');  // Chromium refuses to start as root otherwise
-const browser = await puppeteer.launch({ executablePath: findChromium(), args: flags, userDataDir: profile,
-  headless: 'new', defaultViewport: phone });
+let browser = null;
+/// Leaves no browser or profile behind, however the run ends.
+async function cleanUp() {
+  await browser?.close().catch(() => {});
+  browser = null;
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => cleanUp().then(() => process.exit(1)));
+for (const event of ['unhandledRejection', 'uncaughtException']) {
+  process.on(event, (e) => {
+    console.error(`web test: ${e?.stack || e}`);
+    cleanUp().then(() => process.exit(1));
+  });
+}
+browser = await puppeteer.launch({ executablePath: findChromium(), args: flags, userDataDir: profile,
+  // Over a pipe, the browser also ends when this program does.
+  pipe: true, headless: 'new', defaultViewport: phone, protocolTimeout: wallSeconds * 2000 });
 
-async function openPage(query = '') {
-  const page = await browser.newPage();
-  await page.emulate({ viewport: phone, userAgent:
-    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36' });
-  page.on('pageerror', (e) => failures.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') console.log(`  console: ${m.text()}`); });
-  const started = Date.now();
-  await page.goto(base + query, { waitUntil: 'load' });
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, { timeout: 60000 });
-  return { page, started };
+/// Watches each browser frame for the first frame of a stage (its start panel
+/// takes taps from then on) and keeps the time by the page's clock, whose zero
+/// is the start of the page's load.
+function watchFirstStageFrame() {
+  window.quiverFirstStageMs = null;
+  const look = () => {
+    if (typeof Module !== 'undefined' && Module.calledRun) {
+      const line = JSON.parse(Module.ccall('quiver_state', 'string', ['string'], ['GameManager.IsReady']));
+      if ((line.objects || []).length > 0) {
+        window.quiverFirstStageMs = performance.now();
+        return;
+      }
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
 }
 
-/// The trace line of the page's last frame for these fields.
+async function newPage() {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone, userAgent });
+  await page.evaluateOnNewDocument(watchFirstStageFrame);
+  page.on('pageerror', (e) => failures.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error' || verbose) note(`console: ${m.text()}`); });
+  return page;
+}
+
+/// The trace line of the page's last frame for these fields ("Type.field,...").
 async function state(page, fields) {
-  return JSON.parse(await page.evaluate((f) => Module.ccall('quiver_state', 'string', ['string'], [f]), fields));
+  const text = await page.evaluate((f) => (typeof Module !== 'undefined' && Module.calledRun
+    ? Module.ccall('quiver_state', 'string', ['string'], [f]) : '{"error": "not started"}'), fields);
+  return JSON.parse(text);
 }
 const objectsOf = (line, type) => (line.objects || []).filter((o) => o.type === type && o.active);
-const frames = (page, n) => page.evaluate((k) => new Promise((done) => {
-  const step = () => (k-- <= 0 ? done() : requestAnimationFrame(step));
-  requestAnimationFrame(step);
-}), n);
-
-async function waitFor(page, fields, test, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const line = await state(page, fields);
-    if (test(line)) return line;
-    if (Date.now() > end) return null;
-    await frames(page, 5);
-  }
-}
-
-async function swipe(page, from, dxGame, dyGame) {
-  const a = toPage(from.x, from.y), b = toPage(from.x + dxGame, from.y + dyGame);
-  const steps = 1;
-  await page.touchscreen.touchStart(a.x, a.y);
-  await frames(page, 1);  // the finger is down for a frame before it moves
-  for (let i = 1; i <= steps; ++i) {
-    await page.touchscreen.touchMove(a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
-    await frames(page, 1);
-  }
-  await frames(page, 1);
-  await page.touchscreen.touchEnd();
-}
-
-// Every browser frame steps 1/60 s of game time, so the aiming below keeps up
-// however slowly a loaded machine draws the frames.
-const fixedStep = '?frame-dt=0.0166667';
-
-// 1. A fresh visit boots into level 1; a tap starts play.
-const fields = 'GameManager.IsReady,GameManager.IsClear,MarkerControl.position,TarEnemy.position,' +
-  'ArrowControl.position,ResultControl.layer,GameOverControl.layer';
-let { page, started } = await openPage(fixedStep);
-const ready = await waitFor(page, fields, (l) => objectsOf(l, 'GameManager').length > 0 && l.scene === 'stage001', 60000);
-check(ready !== null, 'a fresh visit opens stage001');
-console.log(`  first frame of stage001 ${Date.now() - started} ms after the page was asked for`);
-await frames(page, 60);
-await page.screenshot({ path: join(shots, 'start-panel.png') });
-const startAt = toPage(360, 250);
-await page.touchscreen.tap(startAt.x, startAt.y);
-check(await waitFor(page, fields, (l) => objectsOf(l, 'GameManager')[0]?.IsReady, 10000) !== null,
-  'a tap outside the panel starts play');
-
-// 2. Aim at the nearest enemy by swiping the marker onto it, lift to shoot, until the stage clears.
-// The marker slides 0.05 units per swiped game pixel, turned by the camera's heading, which the
-// loop learns from how the marker answered the last swipe.
-let sawArrow = false, heading = 0;
-for (let shot = 0; shot < 80; ++shot) {
-  const line = await state(page, fields);
-  if (objectsOf(line, 'GameManager')[0]?.IsClear) break;
-  sawArrow ||= objectsOf(line, 'ArrowControl').length > 0;
-  const marker = objectsOf(line, 'MarkerControl')[0]?.position;
-  const enemies = objectsOf(line, 'TarEnemy').map((e) => e.position).sort((p, q) => p[2] - q[2]);
-  if (!marker || enemies.length === 0) { await frames(page, 10); continue; }
-  const target = enemies[0];
-  if (process.env.QUIVER_WEB_VERBOSE) console.log(`  shot ${shot} frame ${line.frame}: marker ${marker} target ${target}`);
-  // Lead the walkers by where they will be when the arrow lands; swipe the wanted move turned back by the heading.
-  const wx = (target[0] - marker[0]) / 0.05, wz = (target[2] - 1.2 - marker[2]) / 0.05;
-  const c = Math.cos(heading), s = Math.sin(heading);
-  const clamp = (v) => Math.max(-300, Math.min(300, v));
-  const sx = clamp(c * wx - s * wz), sy = clamp(s * wx + c * wz);
-  await swipe(page, { x: 360, y: 400 }, sx, sy);
-  const after = objectsOf(await state(page, fields), 'MarkerControl')[0]?.position;
-  const mx = after[0] - marker[0], mz = after[2] - marker[2];
-  if (Math.hypot(mx, mz) > 0.5) heading = Math.atan2(mx, mz) - Math.atan2(sx, sy);
-  if (shot === 2) await page.screenshot({ path: join(shots, 'aiming.png') });
-  await frames(page, 45);  // the bow's cool-down
-}
-const end = await waitFor(page, fields, (l) => objectsOf(l, 'ResultControl').length + objectsOf(l, 'GameOverControl').length > 0, 30000);
-check(sawArrow, 'arrows fly after a swipe');
-check(end !== null && objectsOf(end, 'ResultControl').length > 0, 'stage001 clears by touch (the result panel shows)');
-await frames(page, 150);
-await page.screenshot({ path: join(shots, 'cleared.png') });
-
-// 3. The clear was saved: a reload boots straight into level 2.
-await page.close();
-({ page } = await openPage(fixedStep));
-const next = await waitFor(page, fields, (l) => objectsOf(l, 'GameManager').length > 0, 60000);
-check(next?.scene === 'stage002', `after a reload the saved progress opens stage002 (opened ${next?.scene})`);
-await page.close();
-
-// 4. The stress stage's frame cost, measured by the page's own timer around each browser frame.
-({ page } = await openPage('?scene=stress'));
-await waitFor(page, 'GameManager.IsReady', (l) => objectsOf(l, 'GameManager').length > 0, 60000);
-const tapStress = toPage(360, 250);
-await page.touchscreen.tap(tapStress.x, tapStress.y);
-await frames(page, 120);
-const cost = await page.evaluate(() => new Promise((done) => {
+const first = (line, type) => objectsOf(line, type)[0];
+const nextBrowserFrame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+/// The page's own timer of each frame's work, one sample per browser frame
+/// (kept only when exactly one game frame ran since the last sample), after
+/// `warmup` game frames; resolves once `count` samples are in.
+const sampleFrames = (page, warmup, count) => page.evaluate((w, n) => new Promise((done) => {
   const times = [];
+  let seen = Module.ccall('quiver_frames', 'number', [], []), skipped = 0;
+  const start = seen;
   const sample = () => {
-    times.push(Module.ccall('quiver_frame_ms', 'number', [], []));
-    if (times.length < 300) requestAnimationFrame(sample); else done(times);
+    const frame = Module.ccall('quiver_frames', 'number', [], []);
+    if (frame > start + w) {
+      if (frame === seen + 1) times.push(Module.ccall('quiver_frame_ms', 'number', [], []));
+      else skipped += Math.max(0, frame - seen - 1);
+    }
+    seen = frame;
+    window.quiverSampledFrames = frame - start;
+    if (times.length < n) requestAnimationFrame(sample); else done({ times, skipped });
   };
   requestAnimationFrame(sample);
-}));
-cost.sort((a, b) => a - b);
-const median = cost[Math.floor(cost.length / 2)], p99 = cost[Math.floor(cost.length * 0.99)];
-console.log(`  stress stage in the page: CPU time per frame median ${median.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms`);
-writeFileSync(join(shots, 'stress-frames.json'), JSON.stringify({ median, p99, samples: cost.length }));
-await page.close();
+}), warmup, count);
+const percentiles = (times) => {
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+  return { medianMs: at(0.5), p99Ms: at(0.99), samples: sorted.length };
+};
 
-await browser.close();
-server.close();
-rmSync(profile, { recursive: true, force: true });
+/// Polls the page once a browser frame until `test(line)` holds; null when
+/// `gameSeconds` of game time (or the wall-clock bound) passed first.
+async function until(page, fields, test, gameSeconds) {
+  const wallEnd = Date.now() + wallSeconds * 1000;
+  let startTime = null;
+  for (;;) {
+    const line = await state(page, fields);
+    if (!line.error) {
+      if (test(line)) return line;
+      startTime ??= line.time;
+      if (line.time - startTime > gameSeconds) return null;
+    }
+    if (Date.now() > wallEnd) return null;
+    await nextBrowserFrame(page);
+  }
+}
+/// Waits until the game has run `n` more frames.
+async function gameFrames(page, n) {
+  const from = (await state(page, 'GameManager.IsReady')).frame;
+  return until(page, 'GameManager.IsReady', (l) => l.frame >= from + n, n / 10 + 5);
+}
+
+/// Opens (or reloads) the page and waits until a stage's first frame has run.
+async function open(page, query, reload = false) {
+  const asked = Date.now();
+  if (reload) await page.reload({ waitUntil: 'load', timeout: wallSeconds * 1000 });
+  else await page.goto(base + query, { waitUntil: 'load', timeout: wallSeconds * 1000 });
+  await page.waitForFunction(() => window.quiverFirstStageMs !== null, { timeout: wallSeconds * 1000, polling: 100 });
+  const line = await state(page, 'GameManager.IsReady');
+  const firstStageMs = await page.evaluate(() => window.quiverFirstStageMs);
+  return { line, firstStageMs, wallMs: Date.now() - asked };
+}
+
+// ---- the finger ----
+
+let finger = null;  // page point of the finger while it is down
+async function press(page, at) {
+  finger = at;
+  await page.touchscreen.touchStart(at.x, at.y);
+}
+async function moveFinger(page, by) {
+  finger = { x: finger.x + by.x, y: finger.y + by.y };
+  await page.touchscreen.touchMove(finger.x, finger.y);
+}
+async function lift(page) {
+  finger = null;
+  await page.touchscreen.touchEnd();
+}
+/// A tap the game sees as one press and one release in separate frames.
+async function tap(page, gx, gy) {
+  await press(page, toPage(gx, gy));
+  await gameFrames(page, 2);
+  await lift(page);
+  await gameFrames(page, 2);
+}
+
+// ---- aiming ----
+
+/// Where an enemy will stand `seconds` from now (it walks along -Z, maybe weaving).
+function enemyAt(e, seconds) {
+  if (e.status !== 'Walk') return e.position;
+  const [x, y, z] = e.position;
+  const wx = e.ampX ? e.orgX + e.ampX * Math.sin(e.theta + e.angRatio * Math.PI * seconds) : x;
+  return [wx, y, z - e.speedZ * seconds];
+}
+
+/// The marker (world X, Z) whose arrow crosses height `height` at ground
+/// point `at`: the bow aims at the marker on a path that leaves the tip at a
+/// fixed horizontal speed and comes down to height 0 below the marker.
+function markerFor(tip, speed, at, height) {
+  const dx = at[0] - tip[0], dz = at[2] - tip[2];
+  const distance = Math.hypot(dx, dz);
+  // heightAt(reach, distance) = height, times reach: a reach^2 + b reach + c = 0, one positive root.
+  const v2 = speed * speed;
+  const a = (-gravityY * distance) / (2 * v2);
+  const b = tip[1] + (gravityY * distance * distance) / (2 * v2) - height;
+  const c = -tip[1] * distance;
+  const reach = (-b + Math.sqrt(b * b - 4 * a * c)) / (2 * a);
+  return [tip[0] + (dx / distance) * reach, tip[2] + (dz / distance) * reach];
+}
+
+const playFields = 'GameManager.IsReady,GameManager.IsClear,MarkerControl.position,MarkerControl.isTouched,' +
+  'BowControl.position,BowControl.IsReady,BowControl.arwSpeed,BowControl.OffsetTip,CameraControl.eulerAngles,' +
+  'TarEnemy.position,TarEnemy.status,TarEnemy.life,TarEnemy.speedZ,TarEnemy.ampX,TarEnemy.orgX,TarEnemy.theta,' +
+  'TarEnemy.angRatio,ArrowControl.status,ResultControl.layer,GameOverControl.layer';
+const walking = (line) => objectsOf(line, 'TarEnemy').filter((e) => e.life > 0 && (e.status === 'Walk' || e.status === 'Freeze' || e.status === 'Idle'));
+const flying = (line) => objectsOf(line, 'ArrowControl').filter((a) => a.status === 'Fly').length;
+const ended = (line) => objectsOf(line, 'ResultControl').length + objectsOf(line, 'GameOverControl').length > 0;
+
+/// Game pixels the finger must travel for the marker to move by world (dx, dz).
+function swipeFor(line, dx, dz) {
+  const yaw = ((first(line, 'CameraControl')?.eulerAngles?.[1] ?? 0) * Math.PI) / 180;
+  // The marker moves along the swipe (x, 0, y) turned by the yaw about +Y: undo the turn.
+  const c = Math.cos(yaw), s = Math.sin(yaw);
+  return { x: (c * dx - s * dz) / unitsPerPixel, y: (s * dx + c * dz) / unitsPerPixel };
+}
+
+/// Presses, slides the marker onto where `enemyId` will be when the arrow
+/// arrives, checking after each move where the marker went, and lifts.
+/// Returns the game time of the release, or null when the aim did not settle.
+async function aimAndShoot(page, enemyId, frameDt, beforeLift = async () => {}) {
+  await press(page, toPage(360, 420));
+  if (!await until(page, playFields, (l) => first(l, 'MarkerControl')?.isTouched, 3)) {
+    await lift(page);
+    return null;
+  }
+  for (let step = 0; step < 30; ++step) {
+    const line = await state(page, playFields);
+    const enemy = objectsOf(line, 'TarEnemy').find((e) => e.id === enemyId);
+    const bow = first(line, 'BowControl'), marker = first(line, 'MarkerControl');
+    if (!enemy || enemy.life <= 0 || !bow || !marker || line.objects.find((o) => o.type === 'GameManager')?.IsClear) break;
+    const tip = [bow.position[0] + bow.OffsetTip[0], bow.position[1] + bow.OffsetTip[1], bow.position[2] + bow.OffsetTip[2]];
+    // Lead it by the moves still to come, the release and the flight.
+    let arrival = (releaseFrames + 2) * frameDt, at = enemy.position;
+    for (let i = 0; i < 4; ++i) {
+      at = enemyAt(enemy, arrival);
+      arrival = (releaseFrames + 2) * frameDt + Math.hypot(at[0] - tip[0], at[2] - tip[2]) / bow.arwSpeed;
+    }
+    const [wx, wz] = markerFor(tip, bow.arwSpeed, at, at[1] + enemyChest);
+    const px = swipeFor(line, wx - marker.position[0], wz - marker.position[2]);
+    // The page reports whole CSS pixels to the game; a move under one is too small to make.
+    const move = { x: Math.round(px.x * scale), y: Math.round(-px.y * scale) };
+    if (verbose) note(`aim step ${step}: marker ${marker.position.map((v) => v.toFixed(2))} wanted ${wx.toFixed(2)},${wz.toFixed(2)} move ${move.x},${move.y}`);
+    if (move.x === 0 && move.y === 0) break;
+    // Keep the finger on the page; the next step finishes a move cut short.
+    move.x = Math.max(2 - finger.x, Math.min(phone.width - 2 - finger.x, move.x));
+    move.y = Math.max(2 - finger.y, Math.min(phone.height - 2 - finger.y, move.y));
+    await moveFinger(page, move);
+    await gameFrames(page, 2);
+  }
+  await beforeLift();
+  const released = (await state(page, 'GameManager.IsReady')).time;
+  await lift(page);
+  return released;
+}
+
+// ---- 1. A fresh visit boots into level 1 ----
+
+const fixedStep = '?frame-dt=0.0166667';  // every browser frame steps 1/60 s of game time
+const frameDt = 1 / 60;
+const page = await newPage();
+const visit = await open(page, fixedStep);
+check(visit.line.scene === 'stage001', `a fresh visit opens stage001 (opened ${visit.line.scene})`);
+note(`first frame of the stage ${visit.firstStageMs.toFixed(0)} ms after the page began to load ` +
+  `(${visit.wallMs} ms from the test's request)`);
+await gameFrames(page, 60);
+await page.screenshot({ path: join(shots, 'start-panel.png') });
+// The cost of a drawn frame (the game's work and its drawing commands; the
+// browser's own drawing runs elsewhere), on the start panel.
+const drawn = percentiles((await sampleFrames(page, 0, 120)).times);
+note(`stage001 drawn: CPU time per frame median ${drawn.medianMs.toFixed(2)} ms, p99 ${drawn.p99Ms.toFixed(2)} ms`);
+
+// ---- 2. A tap starts play; swipes and lifts clear the stage ----
+
+await tap(page, 360, 250);
+check(await until(page, playFields, (l) => first(l, 'GameManager')?.IsReady, 10) !== null,
+  'a tap outside the start panel starts play');
+
+let shotsFired = 0, arrowsSeen = 0, hits = 0, misses = 0;
+const stageEnd = Date.now() + wallSeconds * 4000;
+for (let attempt = 0; attempt < 40 && Date.now() < stageEnd; ++attempt) {
+  // The bow is ready (the marker shows) or the stage is over.
+  const ready = await until(page, playFields,
+    (l) => first(l, 'GameManager')?.IsClear || ended(l) || (first(l, 'BowControl')?.IsReady && walking(l).length > 0), 15);
+  if (!ready || first(ready, 'GameManager')?.IsClear || ended(ready)) break;
+  const target = walking(ready).sort((p, q) => p.position[2] - q.position[2])[0];
+  const aimed = async () => {
+    if (shotsFired === 0) await page.screenshot({ path: join(shots, 'aiming.png') });  // the flight line shows
+  };
+  const released = await aimAndShoot(page, target.id, frameDt, aimed);
+  if (released === null) continue;
+  ++shotsFired;
+  if (shotsFired === 1) await page.screenshot({ path: join(shots, 'shot.png') });
+  const launched = await until(page, playFields, (l) => flying(l) > 0, 1);
+  if (launched) ++arrowsSeen;
+  // The arrows come down (in the enemy or on the ground) within their flight.
+  const landed = await until(page, playFields, (l) => flying(l) === 0, 4);
+  const after = await until(page, playFields, (l) => {
+    const e = objectsOf(l, 'TarEnemy').find((o) => o.id === target.id);
+    return !e || e.life < target.life;
+  }, 0.5);
+  if (after) ++hits; else ++misses;
+  note(`shot ${shotsFired} at enemy ${target.id} (z ${target.position[2].toFixed(1)}): ` +
+    `${launched ? 'arrows flew' : 'no arrow flew'}, ${landed ? 'landed' : 'still flying'}, ${after ? 'hit' : 'missed'}`);
+}
+check(arrowsSeen > 0, `arrows fly after a swipe and a lift (${arrowsSeen} of ${shotsFired} shots)`);
+check(hits > 0, `arrows hit the enemies they were aimed at (${hits} hits, ${misses} misses)`);
+const end = await until(page, playFields, ended, 15);
+check(end !== null && objectsOf(end, 'ResultControl').length > 0, 'stage001 clears by touch (the result panel shows)');
+await gameFrames(page, 120);
+await page.screenshot({ path: join(shots, 'cleared.png') });
+
+// ---- 3. The clear was kept: the browser's storage holds it, and a reload opens level 2 ----
+
+/// The save file as the page's IndexedDB holds it (not the page's copy in memory), or null.
+const storedSave = () => page.evaluate(() => new Promise((done) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => done(null);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done(null); return; }
+    const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/data/dataz.json');
+    get.onerror = () => { db.close(); done(null); };
+    get.onsuccess = () => {
+      db.close();
+      try { done(JSON.parse(new TextDecoder().decode(get.result.contents))); } catch { done(null); }
+    };
+  };
+}));
+const keptFor = Date.now() + 30000;
+let stored = null;
+while (Date.now() < keptFor && !((stored = await storedSave())?.clearstage?.int >= 0)) await gameFrames(page, 10);
+check(stored?.clearstage?.int === 0, `the browser's storage holds the clear of level 1 (${JSON.stringify(stored?.clearstage)})`);
+const reloaded = await open(page, fixedStep, true);
+check(reloaded.line.scene === 'stage002', `after a reload the saved progress opens stage002 (opened ${reloaded.line.scene})`);
+await gameFrames(page, 60);
+await page.screenshot({ path: join(shots, 'reloaded.png') });
+
+// ---- 4. The stress stage's frame cost, by the page's own timer around each frame ----
+
+// Played as bench_stress plays it: five arrows a volley, the shortest cool-down,
+// a volley every 24 frames landing short of the enemies (at Z 15), 900 frames
+// of warm-up, then 900 measured.
+const warmupFrames = 900, measuredFrames = 900, volleyEvery = 24;
+await page.evaluate(() => new Promise((done) => {
+  const save = JSON.parse(FS.readFile('/data/dataz.json', { encoding: 'utf8' }));
+  save.lvarrownum = { int: 5 };
+  save.lvarrowintvl = { int: 5 };
+  FS.writeFile('/data/dataz.json', JSON.stringify(save));
+  FS.syncfs(false, () => done());
+}));
+// Not drawn (?headless), like the bench: the page's timer then measures the same work.
+await open(page, `?scene=stress&frame-dt=${frameDt}&headless`);
+await tap(page, 360, 250);
+await until(page, playFields, (l) => first(l, 'BowControl')?.IsReady, 10);
+// Put the marker at Z 15 in front of the bow, then tap a volley every 24 frames.
+{
+  await press(page, toPage(360, 420));
+  await until(page, playFields, (l) => first(l, 'MarkerControl')?.isTouched, 3);
+  for (let step = 0; step < 10; ++step) {
+    const line = await state(page, playFields);
+    const marker = first(line, 'MarkerControl').position;
+    const px = swipeFor(line, 0 - marker[0], 15 - marker[2]);
+    const move = { x: Math.round(px.x * scale), y: Math.round(-px.y * scale) };
+    if (move.x === 0 && move.y === 0) break;
+    await moveFinger(page, move);
+    await gameFrames(page, 2);
+  }
+  await lift(page);
+}
+const sampling = sampleFrames(page, warmupFrames, measuredFrames);
+let samplingDone = false;
+sampling.then(() => { samplingDone = true; }, () => { samplingDone = true; });
+// Volleys by touch; the bow's state alone is read each frame (listing the
+// thousands of arrows is for every 60th frame only).
+let lastVolley = -volleyEvery, volleys = 0, maxFlying = 0, lastCount = 0, lastNote = Date.now();
+const stressEnd = Date.now() + wallSeconds * 4000;
+while (!samplingDone && Date.now() < stressEnd) {
+  const line = await state(page, 'BowControl.IsReady');
+  if (line.frame - lastCount >= 60) {
+    lastCount = line.frame;
+    maxFlying = Math.max(maxFlying, flying(await state(page, 'ArrowControl.status')));
+  }
+  if (Date.now() - lastNote > 30000) {
+    lastNote = Date.now();
+    note(`stress stage: frame ${await page.evaluate(() => window.quiverSampledFrames)} of ${warmupFrames + measuredFrames}`);
+  }
+  if (line.frame - lastVolley >= volleyEvery && first(line, 'BowControl')?.IsReady) {
+    lastVolley = line.frame;
+    ++volleys;
+    await tap(page, 360, 420);
+  } else {
+    await nextBrowserFrame(page);
+  }
+}
+const { times, skipped } = samplingDone ? await sampling : { times: [], skipped: 0 };
+const web = { ...percentiles(times), skipped, volleys, maxArrowsInFlight: maxFlying };
+check(times.length === measuredFrames, `the stress stage ran ${warmupFrames + measuredFrames} frames in the page`);
+if (times.length) {
+  note(`stress stage in the page: ${times.length} frames, CPU time per frame median ${web.medianMs.toFixed(2)} ms, ` +
+    `p99 ${web.p99Ms.toFixed(2)} ms (${volleys} volleys, up to ${maxFlying} arrows in flight seen)`);
+}
+check(maxFlying > 100, `the stress stage's volleys multiply in the page (${maxFlying} arrows in flight)`);
+await page.close();
+await cleanUp();
+
+// ---- 5. The native figures in the same run ----
+
+const figures = { web, stage001Drawn: drawn, load: loadavg(), firstStageMs: visit.firstStageMs };
+if (nativeBench) {
+  // Its own table goes to the log; the figures come from its JSON file.
+  const jsonFile = join(shots, 'bench_stress.json');
+  rmSync(jsonFile, { force: true });
+  await new Promise((done) => {
+    const child = spawn(nativeBench, [`--benchmark_out=${jsonFile}`, '--benchmark_out_format=json'],
+      { stdio: ['ignore', 'inherit', 'inherit'] });
+    child.on('error', (e) => { note(`bench_stress: ${e.message}`); done(); });
+    child.on('close', done);
+  });
+  let bench = null;
+  try { bench = JSON.parse(readFileSync(jsonFile, 'utf8')).benchmarks?.[0]; } catch { /* reported below */ }
+  if (check(bench?.frame_median_ms > 0, `bench_stress ran natively (${nativeBench})`)) {
+    figures.native = { medianMs: bench.frame_median_ms, p99Ms: bench.frame_p99_ms };
+    figures.ratio = { median: web.medianMs / bench.frame_median_ms, p99: web.p99Ms / bench.frame_p99_ms };
+    note(`native bench_stress: median ${bench.frame_median_ms.toFixed(2)} ms, p99 ${bench.frame_p99_ms.toFixed(2)} ms; ` +
+      `page / native: median ${figures.ratio.median.toFixed(2)}x, p99 ${figures.ratio.p99.toFixed(2)}x (target 2x or less)`);
+  }
+}
+writeFileSync(join(shots, 'figures.json'), JSON.stringify(figures, null, 2));
+
 if (failures.length) {
   for (const f of failures) console.error(`web test: ${f}`);
   process.exit(1);
 }
-console.log(`web test: passed (screenshots in ${shots})`);
+console.log(`web test: passed (screenshots and figures in ${shots})`);
