@@ -1,7 +1,8 @@
 // Serves out/web/ (or the folder given) on a local port: `node scripts/web-serve.mjs [PORT] [DIR] [--local]`.
 // Without --local it listens on every interface, so a phone on the same network can open it.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
+import { gzipSync } from 'node:zlib';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
@@ -9,6 +10,18 @@ const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png',
 };
+
+// Compressed copies by file, kept while the file is unchanged: the page is some
+// 4.6 MB as built and 1.3 MB compressed, which a phone on Wi-Fi notices.
+const compressed = new Map();
+async function gzipped(file) {
+  const { mtimeMs, size } = await stat(file);
+  const kept = compressed.get(file);
+  if (kept && kept.mtimeMs === mtimeMs && kept.size === size) return kept.body;
+  const body = gzipSync(await readFile(file), { level: 9 });
+  compressed.set(file, { mtimeMs, size, body });
+  return body;
+}
 
 /// Serves the files inside `dir` on `port` (0 = any free one) of `host`; resolves to the listening server.
 export function serve(dir, port, host) {
@@ -28,8 +41,12 @@ export function serve(dir, port, host) {
       return;
     }
     try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+        Vary: 'Accept-Encoding' };
+      const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+      const body = gzip ? await gzipped(file) : await readFile(file);
+      if (gzip) headers['Content-Encoding'] = 'gzip';
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end();

@@ -13,8 +13,9 @@
 // that stopped running. Exit status 0 when everything held; one line per
 // failure otherwise.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
+import { brotliCompressSync, constants as zlibConstants, gzipSync } from 'node:zlib';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/web-serve.mjs';
@@ -443,9 +444,24 @@ check(maxFlying > 100, `the stress stage's volleys multiply in the page (${maxFl
 await page.close();
 await cleanUp();
 
-// ---- 5. The native figures in the same run ----
+// ---- 5. The download, and the native figures in the same run ----
 
-const figures = { web, stage001Drawn: drawn, load: loadavg(), firstStageMs: visit.firstStageMs };
+/// Bytes of the page's files as served, gzip -9 and brotli (best) compressed.
+function downloadSize(dir) {
+  const size = { files: 0, gzip9: 0, brotli: 0 };
+  for (const name of readdirSync(dir)) {
+    const body = readFileSync(join(dir, name));
+    size.files += body.length;
+    size.gzip9 += gzipSync(body, { level: 9 }).length;
+    size.brotli += brotliCompressSync(body, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  }
+  return size;
+}
+const download = downloadSize(page_dir);
+const mb = (n) => (n / 1e6).toFixed(2);
+note(`download: ${mb(download.files)} MB as built, ${mb(download.gzip9)} MB gzip -9, ${mb(download.brotli)} MB brotli`);
+check(download.gzip9 < 8e6, 'the page downloads under 8 MB compressed');
+const figures = { web, stage001Drawn: drawn, download, load: loadavg(), firstStageMs: visit.firstStageMs };
 if (nativeBench) {
   // Its own table goes to the log; the figures come from its JSON file.
   const jsonFile = join(shots, 'bench_stress.json');
