@@ -21,9 +21,6 @@ namespace game {
 
 namespace {
 
-/// Spatial blend of the shot sound.
-constexpr float ShotSpBlend = 0.75f;
-
 /// The saved upgrade level read through `pick`, 1 when there is no save data.
 template <class Pick>
 int savedLevel(Pick pick, int maxLevel) {
@@ -211,8 +208,7 @@ void BowControl::shoot() {
         }
     }
     interval = getInverval();
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->Play3D(SoundManager::ID::SeArrowShot, transform().position(), 0, 1, 0, ShotSpBlend);
+    SoundManager::PlayAt(SoundManager::ID::SeArrowShot, transform().position(), 1);
 }
 
 void BowControl::shootArrow(engine::Vec3 tip, engine::Quat rotation, engine::Vec3 vel) const {

@@ -6,11 +6,11 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/bow/CameraControl.h"
+#include "game/chara/GroundProbe.h"
 #include "game/core/ContentReport.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
@@ -34,22 +34,11 @@ constexpr float FuttobiTime = 1.5f;
 constexpr float EndTime = 1.2f;
 constexpr float LandingTime = 2.0f;
 constexpr float LoseDecel = 4.0f;
-/// A falling body below this vertical speed looks for ground under it.
-constexpr float FallingSpeed = -0.01f;
-/// The ground probe: a capsule from 0.15 above to 0.2 below the object's origin.
-constexpr float ProbeTop = 0.15f;
-constexpr float ProbeBottom = 0.2f;
-constexpr float ProbeRadius = 0.2f;
 constexpr float WaterSurfaceOfs = 0.02f;
-constexpr float SpBlend = 0.75f;
 constexpr float TrailHeight = 0.7f;
 constexpr float TrailTurnSpeed = 45.0f;
 constexpr float TrailTime = 2.0f;
 constexpr float CoinTextDelay = 0.5f;
-
-void playSe3D(Se id, engine::Vec3 pos, float vol) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->Play3D(id, pos, 0, vol, 0, SpBlend);
-}
 
 void requestFx(Fx id, engine::Vec3 pos) {
     if (EffectManager* fx = EffectManager::Instance()) fx->Request(id, pos);
@@ -271,15 +260,9 @@ void CharaControl::runUpdate(float dt) {
         inputJump();
     else
         moveVec = engine::kForward;
-    if (rb && rb->velocity().y < FallingSpeed && !groundBelow()) Fall();
-}
-
-bool CharaControl::groundBelow() const {
-    const engine::Vec3 p = transform().position();
-    const unsigned ground = engine().world().layers().mask({"Ground"});
-    return engine().service<engine::PhysicsWorld>().checkCapsule(p + engine::kUp * ProbeTop,
-                                                                 p - engine::kUp * ProbeBottom, ProbeRadius,
-                                                                 ground, engine::QueryTriggers::Ignore);
+    if (rb && rb->velocity().y < GroundProbe::FallingSpeed &&
+        !GroundProbe::HasGround(engine(), transform().position()))
+        Fall();
 }
 
 void CharaControl::Fall() {
@@ -298,7 +281,7 @@ void CharaControl::fallUpdate() {
             const engine::Vec3 p = rb ? rb->position() : transform().position();
             const engine::Vec3 at{p.x, waterHeight, p.z};
             requestFx(Fx::SplashS, at);
-            playSe3D(Se::SeSplash, at, 0.5f);
+            SoundManager::PlayAt(Se::SeSplash, at, 0.5f);
         }
         return;
     }
@@ -340,7 +323,7 @@ void CharaControl::jumpStartUpdate() {
     const engine::Vec3 p = transform().position();
     jumpStartPos = p;
     requestFx(Fx::Landing, p);
-    playSe3D(Se::SeJump, p, 1);
+    SoundManager::PlayAt(Se::SeJump, p, 1);
     if (rb) rb->setVelocity(engine::Vec3(0));
     if (takeOffPower > 1) {
         EffectManager* fx = EffectManager::Instance();
@@ -497,7 +480,7 @@ void CharaControl::onCollisionEnter(const engine::Collision& collision) {
         }
         const engine::Vec3 p = transform().position();
         requestFx(Fx::Landing, p);
-        playSe3D(Se::SeLanding, p, 0.3f);
+        SoundManager::PlayAt(Se::SeLanding, p, 0.3f);
         return;
     }
     if (layerIs(other, "Obstacle")) {
@@ -505,11 +488,11 @@ void CharaControl::onCollisionEnter(const engine::Collision& collision) {
         const engine::Vec3 p = transform().position();
         if (EffectManager* fx = EffectManager::Instance())
             fx->DelayRequest(Fx::SmokeS_Red, p + engine::kUp, engine::kIdentity, 0.1f);
-        playSe3D(Se::SeImpact, p, 1);
+        SoundManager::PlayAt(Se::SeImpact, p, 1);
     } else if ((layerIs(other, "Npc") || layerIs(other, "Player")) &&
                engine::approximately(moveVec.z, 1.0f) && aheadOnSameLine(other)) {
         KnockBack(-engine::kForward, 0);
-        playSe3D(Se::SeImpactNpc, transform().position(), 0.4f);
+        SoundManager::PlayAt(Se::SeImpactNpc, transform().position(), 0.4f);
     }
 }
 

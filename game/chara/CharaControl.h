@@ -227,7 +227,6 @@ class CharaControl : public engine::Component, public engine::PhysicsListener {
     void launchConfetti();
     void driveBody();
     void applyOneRequest();
-    bool groundBelow() const;
     bool aheadOnSameLine(const engine::GameObject& other) const;
     void setAnimSpeed(float s);
     void setStatusDirect(eStatus next);

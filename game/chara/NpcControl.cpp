@@ -7,8 +7,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/chara/GroundProbe.h"
 #include "game/core/ContentReport.h"
-#include "game/feedback/AudioSrcController.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
 #include "game/stage/GameManager.h"
@@ -22,10 +22,6 @@ constexpr float SwerveSpeed = 2.5f;
 constexpr float KnockBackTime = 0.3f;
 constexpr float DeleteDelay = 0.3f;
 constexpr float StopDecel = 6;
-constexpr float FallingVy = -0.01f;
-constexpr float GroundCapsuleTop = 0.15f;
-constexpr float GroundCapsuleBottom = 0.2f;
-constexpr float GroundCapsuleRadius = 0.2f;
 constexpr float ProbeRadius = 0.3f;
 constexpr float ProbeHeight = 1;
 constexpr float ProbeLength = 5;
@@ -140,7 +136,8 @@ void NpcControl::setRunPlayback(float run1Min, float run1Max, float run2Min, flo
 void NpcControl::runUpdate(float dt) {
     speed = std::min(speed + accel * dt, maxSpeed);
     setRunPlayback(0.6f, 1.2f, 0.8f, 1.5f);
-    if (rb && rb->velocity().y < FallingVy && !groundBelow()) {
+    if (rb && rb->velocity().y < GroundProbe::FallingSpeed &&
+        !GroundProbe::HasGround(engine(), transform().position())) {
         Fall();
         return;
     }
@@ -149,13 +146,6 @@ void NpcControl::runUpdate(float dt) {
         timer = 0;
         lookAhead();
     }
-}
-
-bool NpcControl::groundBelow() const {
-    const engine::Vec3 p = transform().position();
-    return engine().service<engine::PhysicsWorld>().checkCapsule(
-        p + engine::Vec3(0, GroundCapsuleTop, 0), p - engine::Vec3(0, GroundCapsuleBottom, 0),
-        GroundCapsuleRadius, engine().world().layers().mask({"Ground"}), engine::QueryTriggers::Ignore);
 }
 
 void NpcControl::lookAhead() {
@@ -213,9 +203,7 @@ void NpcControl::splash(bool big) {
     const engine::Vec3 at{p.x, height, p.z};
     if (EffectManager* fx = EffectManager::Instance())
         fx->Request(big ? EffectManager::ID::Splash : EffectManager::ID::SplashS, at);
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->Play3D(SoundManager::ID::SeSplash, at, 0, big ? 1.0f : 0.5f, 0,
-                      AudioSrcController::DefSpBlend);
+    SoundManager::PlayAt(SoundManager::ID::SeSplash, at, big ? 1.0f : 0.5f);
 }
 
 void NpcControl::stopUpdate(float dt) {

@@ -129,7 +129,6 @@ class NpcControl : public engine::Component, public engine::PhysicsListener {
     void lookAhead();
     void fallUpdate();
     void stopUpdate(float dt);
-    bool groundBelow() const;
     void setRunPlayback(float run1Min, float run1Max, float run2Min, float run2Max);
     void splash(bool big);
 };

@@ -74,6 +74,10 @@ void SoundManager::Play(ID seId, float wait, float vol) {
     playFrom(clip, false, engine::Vec3(0), wait, vol, 0, 0);
 }
 
+void SoundManager::PlayAt(ID seId, engine::Vec3 pos, float vol) {
+    if (SoundManager* sound = Instance()) sound->Play3D(seId, pos, 0, vol, 0, AudioSrcController::DefSpBlend);
+}
+
 void SoundManager::Play3D(ID seId, engine::Vec3 pos, float wait, float vol, float rngPitch, float spBlend) {
     auto [entry, added] = RequestedList.try_emplace(static_cast<int>(seId), 0);
     (void)added;

@@ -59,6 +59,10 @@ class SoundManager : public SingletonComponent<SoundManager> {
     /// `AudioSrcController::DefSpBlend`). The fourth and later requests of one
     /// identifier in one frame are dropped.
     void Play3D(ID seId, engine::Vec3 pos, float wait, float vol, float rngPitch, float spBlend);
+    /// A world sound at `pos` as the game's objects play them: no wait, no pitch
+    /// variation, `AudioSrcController::DefSpBlend`. Nothing when the scene has no
+    /// sound manager.
+    static void PlayAt(ID seId, engine::Vec3 pos, float vol);
     /// `Play3D` with `time` as the wait.
     void DelayPlay3D(ID seId, engine::Vec3 pos, float time, float vol, float rngPitch, float spBlend);
     /// Removes the last tracked object whose current playback has `uniId`.

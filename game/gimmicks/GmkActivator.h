@@ -13,6 +13,14 @@ class GmkActivator : public engine::Component {
     static void reflect(engine::TypeBuilder<GmkActivator>& t) { (void)t; }
 
     virtual void Activate() {}
+
+  protected:
+    /// The frame rule of the obstacles that, once running, first wait out a
+    /// `sleepTime` (seconds): nothing while the stage is not ready or `active`
+    /// is off; then each frame takes its game time off `sleepTime` while that is
+    /// above 0. True when the obstacle's own step runs this frame: the frame
+    /// after `sleepTime` reached 0 or below, and every frame from then on.
+    bool awake(bool active, float& sleepTime) const;
 };
 
 }  // namespace game

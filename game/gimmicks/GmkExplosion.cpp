@@ -19,7 +19,6 @@ namespace game {
 namespace {
 
 constexpr float SightHeight = 0.4f;
-constexpr float SoundSpatialBlend = 0.75f;
 
 /// Shortest round-trip text of a number ("1.5", "-3").
 std::string numberText(float v) {
@@ -66,8 +65,7 @@ void GmkExplosion::Restart(float rad) {
         engine().log().error("GmkExplosion on " + gameObject().name() + ": no SphereCollider");
     }
     CheckMask = static_cast<int>(engine().world().layers().mask({"Target", "Gimmick"}));
-    if (SoundManager* se = SoundManager::Instance())
-        se->Play3D(SoundManager::ID::SeExplosion, transform().position(), 0, 1, 0, SoundSpatialBlend);
+    SoundManager::PlayAt(SoundManager::ID::SeExplosion, transform().position(), 1);
 }
 
 void GmkExplosion::onUpdate() {

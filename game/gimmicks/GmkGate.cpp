@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/ContentReport.h"
-#include "game/stage/GameManager.h"
 
 namespace game {
 
@@ -22,13 +21,8 @@ void GmkGate::onStart() {
 }
 
 void GmkGate::onUpdate() {
-    const GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->IsReady || !active) return;
+    if (!awake(active, sleepTime)) return;
     const float dt = engine().time().deltaTime();
-    if (sleepTime > 0) {
-        sleepTime -= dt;
-        return;
-    }
     if (step != 0) return;
     engine::Vec3 pos = transform().position();
     pos.y -= dt * Speed;

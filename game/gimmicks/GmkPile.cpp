@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/ContentReport.h"
-#include "game/stage/GameManager.h"
 
 namespace game {
 
@@ -55,13 +54,8 @@ void GmkPile::setStatus(eStatus next) {
 }
 
 void GmkPile::onUpdate() {
-    const GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->IsReady || !active) return;
+    if (!awake(active, sleepTime)) return;
     const float dt = engine().time().deltaTime();
-    if (sleepTime > 0) {
-        sleepTime -= dt;
-        return;
-    }
     engine::Transform* post = trnsPile.get();
     if (!post) return;
     switch (status) {

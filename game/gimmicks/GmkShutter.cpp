@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/ContentReport.h"
-#include "game/stage/GameManager.h"
 
 namespace game {
 
@@ -30,13 +29,8 @@ void GmkShutter::onStart() {
 }
 
 void GmkShutter::onUpdate() {
-    const GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->IsReady || !active) return;
+    if (!awake(active, sleepTime)) return;
     const float dt = engine().time().deltaTime();
-    if (sleepTime > 0) {
-        sleepTime -= dt;
-        return;
-    }
     engine::Transform* plate = trnsShutter.get();
     if (step != 0 || !plate) return;
     engine::Vec3 pos = plate->position();

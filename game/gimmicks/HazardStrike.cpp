@@ -2,7 +2,6 @@
 
 #include "engine/physics/Collider.h"
 #include "game/chara/CharaControl.h"
-#include "game/feedback/AudioSrcController.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
 
@@ -24,8 +23,7 @@ std::optional<engine::Vec3> HazardStrike::Hit(engine::Collider& other, engine::V
     const engine::Vec3 p = obj.transform().position();
     const engine::Vec3 impact = (p + hazardPos) * 0.5f;
     chara->Futtobi(impact);
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->Play3D(SoundManager::ID::SeImpact, p, 0, 1, 0, AudioSrcController::DefSpBlend);
+    SoundManager::PlayAt(SoundManager::ID::SeImpact, p, 1);
     if (EffectManager* fx = EffectManager::Instance())
         fx->Request(EffectManager::ID::SmokeS_Red, p + engine::Vec3{0, SmokeOfsY, 0});
     return impact;

@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "game/feedback/AudioSrcController.h"
 #include "game/feedback/SoundManager.h"
 #include "game/stage/GameManager.h"
 
@@ -65,10 +64,7 @@ bool CoinControl::Damage() {
         manager->PickCoin();
         manager->RequestCoinEff(position);
     }
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play3D(SoundManager::ID::SeGetCoin, position, 0, CoinSoundVolume, 0,
-                      AudioSrcController::DefSpBlend);
-    }
+    SoundManager::PlayAt(SoundManager::ID::SeGetCoin, position, CoinSoundVolume);
     return true;
 }
 
