@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <cstdio>  // renameat2
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/PersistentStorage.h"
 
 namespace engine {
@@ -155,9 +156,15 @@ std::optional<SaveValue> decode(const Json& entry) {
 
 // ---- files ----
 
-std::string errnoText() { return std::strerror(errno); }
+constexpr std::string_view kTempSuffix = ".tmp";
+/// How long a second running copy of the game waits for the first to let go of the folder.
+constexpr std::chrono::milliseconds kLockWait{2000};
+/// More links than this in a row is a loop.
+constexpr int kMaxLinkHops = 40;
 
-bool writeAll(int fd, const std::string& text) {
+std::string errnoText(int fault = errno) { return std::strerror(fault); }
+
+bool writeAll(int fd, std::string_view text) {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -177,44 +184,106 @@ bool syncFolder(const std::filesystem::path& folder) {
     return ok;
 }
 
-/// Replaces `path` by `text` so that a crash leaves either the old or the new
-/// file. Returns "" or what went wrong.
-std::string replaceFileAtomically(const std::filesystem::path& path, const std::string& text) {
-    const std::filesystem::path folder = path.parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return "cannot create the folder: " + ec.message();
-
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + temp.string() + ": " + errnoText();
+/// Writes `text` into a file that `open` has just created, syncs and closes it. "" or what went wrong.
+std::string fillNewFile(int fd, const std::filesystem::path& file, std::string_view text) {
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const std::string writeError = written ? "" : errnoText();
+    const int writeFault = errno;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(temp.c_str());
-        return "cannot write " + temp.string() + ": " + (written ? errnoText() : writeError);
+    if (written && closed) return "";
+    const std::string error =
+        "cannot write " + file.string() + ": " + errnoText(written ? errno : writeFault);
+    ::unlink(file.c_str());
+    return error;
+}
+
+/// Creates a temporary file beside `target` under a name no other write uses,
+/// never opening whatever already sits there (a planted link, a folder, another
+/// run's file). Returns its descriptor, or -1 with `error` set.
+int createTemp(const std::filesystem::path& target, std::filesystem::path& temp, std::string& error) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target;
+        temp += "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(kTempSuffix);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string error = errnoText();
+    error = "cannot create " + temp.string() + ": " + errnoText();
+    return -1;
+}
+
+/// Replaces `target` by `text` so that a crash leaves either the old or the new
+/// file and a reader never sees a partial one. Returns "" or what went wrong.
+std::string replaceFileAtomically(const std::filesystem::path& target, const std::string& text) {
+    std::filesystem::path temp;
+    std::string error;
+    const int fd = createTemp(target, temp, error);
+    if (fd < 0) return error;
+    if (error = fillNewFile(fd, temp, text); !error.empty()) return error;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errnoText();
         ::unlink(temp.c_str());
         return "cannot replace the file: " + error;
     }
-    if (!syncFolder(folder))
+    if (!syncFolder(target.parent_path()))
         return "the file was replaced, but its folder could not be synced: " + errnoText();
     return "";
 }
 
-/// NAME.bad, or NAME.1.bad, NAME.2.bad, ... when earlier ones exist.
-std::filesystem::path freeBadPath(const std::filesystem::path& path) {
+/// Removes the temporary files that runs killed in the middle of a save left beside `target`.
+void removeStaleTemps(const std::filesystem::path& target) {
+    const std::string prefix = target.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > prefix.size() + kTempSuffix.size() && name.starts_with(prefix) &&
+            name.ends_with(kTempSuffix) && !entry.is_directory(ec)) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
+/// Gives `path` the first free name of NAME.bad, NAME.1.bad, NAME.2.bad, ...:
+/// `claim(candidate)` must take the name only when nothing is there and fail
+/// with EEXIST otherwise, so an earlier copy is never replaced. Returns the
+/// name taken, or empty with errno set.
+template <class Claim>
+std::optional<std::filesystem::path> claimBadPath(const std::filesystem::path& path, Claim claim) {
     const std::filesystem::path folder = path.parent_path();
     const std::string stem = path.stem().string();
-    std::filesystem::path candidate = folder / (stem + ".bad");
-    for (int n = 1; std::filesystem::exists(candidate); ++n) {
-        candidate = folder / (stem + "." + std::to_string(n) + ".bad");
+    for (int n = 0; n < 100000; ++n) {
+        const std::filesystem::path candidate =
+            folder / (n == 0 ? stem + ".bad" : stem + "." + std::to_string(n) + ".bad");
+        if (claim(candidate)) return candidate;
+        if (errno != EEXIST) return std::nullopt;
     }
-    return candidate;
+    return std::nullopt;
+}
+
+/// Renames `from` to `to` unless something is already at `to` (then false, errno EEXIST).
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace flag: a check right before is the best it allows.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+/// Where writes to `path` must land: `path` itself, or, when it is a link
+/// (the player chose where the save lives), the file it finally points to.
+std::filesystem::path writeTargetOf(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    std::error_code ec;
+    for (int hop = 0; hop < kMaxLinkHops && std::filesystem::is_symlink(target, ec); ++hop) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target.lexically_normal();
 }
 
 std::string_view storedTypeName(const SaveValue& v) {
@@ -226,52 +295,121 @@ std::string_view storedTypeName(const SaveValue& v) {
 // ---- SaveStore ----
 
 SaveStore::SaveStore(std::filesystem::path folder, std::string_view fileName, Log& log)
-    : path_(std::move(folder) / fileName), log_(log) {
+    : path_(std::move(folder) / fileName), target_(writeTargetOf(path_)), log_(log) {
     load();
 }
+
+SaveStore::~SaveStore() = default;
 
 bool SaveStore::fileExists() const {
     std::error_code ec;
     return std::filesystem::is_regular_file(path_, ec);
 }
 
+bool SaveStore::lockFolder() {
+    if (lock_) return true;
+    std::string error;
+    lock_ = FolderLock::acquire(path_.parent_path(), kLockWait, error);
+    // A folder made after this store opened may already hold another run's
+    // save, which this one never read and must not replace.
+    std::error_code ec;
+    if (lock_ && openedWithoutFolder_ &&
+        std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
+        lock_.reset();
+        error = "another running copy of the game saved there since this run started";
+    }
+    if (!lock_) {
+        writable_ = false;
+        log_.warning("save file " + path_.string() + ": " + error +
+                     "; this run reads the save but never writes it");
+        return false;
+    }
+    removeStaleTemps(target_);
+    return true;
+}
+
 void SaveStore::load() {
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) {
+    // Read only once the folder is ours: a second copy of the game that had to
+    // wait then sees what the first one last saved.
+    openedWithoutFolder_ = !std::filesystem::is_directory(path_.parent_path(), ec);
+    if (!openedWithoutFolder_) lockFolder();
+    const std::filesystem::file_status link = std::filesystem::symlink_status(path_, ec);
+    if (!std::filesystem::exists(link)) {
         openedState_ = FileState::Missing;
         return;
     }
+    const std::filesystem::file_status file = std::filesystem::status(path_, ec);
+    if (!std::filesystem::exists(file)) {
+        // A link to a file not made yet: the first save creates it.
+        openedState_ = FileState::Missing;
+        return;
+    }
+    if (std::filesystem::is_directory(file)) return setAside("it is a folder, not a file");
     std::ifstream in(path_, std::ios::binary);
     if (!in) return setAside("it cannot be read: " + errnoText());
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json root = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return setAside("it is not valid JSON");
     if (!root.is_object()) return setAside("it is not a JSON object");
+    int unreadable = 0;
     for (const auto& [key, entry] : root.items()) {
         std::optional<SaveValue> value = decode(entry);
-        if (!value) return setAside("key '" + key + "' is not a {\"TYPE\": value} pair of a known type");
-        values_.emplace(key, std::move(*value));
+        if (value) {
+            values_.emplace(key, std::move(*value));
+            continue;
+        }
+        ++unreadable;
+        log_.warning("save file " + path_.string() + ": key '" + key +
+                     "' is not a {\"TYPE\": value} pair of a known type; using its default");
     }
-    openedState_ = FileState::Loaded;
+    openedState_ = unreadable == 0 ? FileState::Loaded : FileState::Damaged;
+    if (unreadable > 0) keepCopyAndRewrite(text);
 }
 
 void SaveStore::setAside(std::string_view fault) {
     openedState_ = FileState::Damaged;
     values_.clear();
-    const std::filesystem::path bad = freeBadPath(path_);
-    std::error_code ec;
-    std::filesystem::rename(path_, bad, ec);
-    if (ec) {
+    const std::string what = "save file " + path_.string() + " is damaged (" + std::string(fault) + ")";
+    if (!writable_) {
+        log_.warning(what + "; reading it as empty and leaving it to the run that owns the folder");
+        return;
+    }
+    const std::optional<std::filesystem::path> bad =
+        claimBadPath(path_, [this](const std::filesystem::path& to) { return renameNoReplace(path_, to); });
+    if (!bad) {
         writable_ = false;
-        log_.error("save file " + path_.string() + " is damaged (" + std::string(fault) +
-                   ") and cannot be moved aside (" + ec.message() +
+        log_.error(what + " and cannot be moved aside (" + errnoText() +
                    "); reading it as empty and leaving it as it is");
         return;
     }
     syncFolder(path_.parent_path());
-    log_.warning("save file " + path_.string() + " is damaged (" + std::string(fault) + "); kept as " +
-                 bad.string() + ", starting empty");
+    log_.warning(what + "; kept as " + bad->string() + ", starting empty");
+}
+
+void SaveStore::keepCopyAndRewrite(const std::string& text) {
+    if (!writable_) return;
+    std::string error;
+    const std::optional<std::filesystem::path> bad =
+        claimBadPath(path_, [&](const std::filesystem::path& to) {
+            const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0) return false;
+            error = fillNewFile(fd, to, text);
+            return true;
+        });
+    if (!bad || !error.empty()) {
+        writable_ = false;
+        log_.error("save file " + path_.string() + ": a copy of it as it was cannot be kept (" +
+                   (error.empty() ? errnoText() : error) + "); leaving it as it is and not writing it");
+        return;
+    }
+    syncFolder(path_.parent_path());
+    log_.warning("save file " + path_.string() + ": kept as it was in " + bad->string() +
+                 "; the readable values stay");
+    // Rewritten at once, so the next run neither warns again nor keeps another copy.
+    (void)write();
 }
 
 bool SaveStore::has(std::string_view key) const { return lookup(key) != nullptr; }
@@ -315,11 +453,20 @@ bool SaveStore::remove(std::string_view key) {
 
 bool SaveStore::write() {
     if (!writable_) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec) {
+        log_.error("save file " + path_.string() +
+                   " was not written: cannot create the folder: " + ec.message());
+        return false;
+    }
+    if (!lockFolder()) return false;
+    std::filesystem::create_directories(target_.parent_path(), ec);
     Json root = Json::object();
     for (const auto& [key, value] : values_) root[key] = encode(value);
     // Invalid UTF-8 becomes U+FFFD rather than failing the whole save.
     const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    const std::string error = replaceFileAtomically(path_, text);
+    const std::string error = replaceFileAtomically(target_, text);
     if (error.empty()) {
         persistDataDir();
         return true;
@@ -330,8 +477,13 @@ bool SaveStore::write() {
 
 bool SaveStore::deleteFile() {
     values_.clear();
+    if (!writable_) {
+        log_.error("save file " + path_.string() + " is not deleted: this run does not own the save");
+        return false;
+    }
     std::error_code ec;
-    std::filesystem::remove(path_, ec);
+    // Through a link the file it points to goes; the link stays for the next save.
+    std::filesystem::remove(target_, ec);
     if (!ec) return true;
     log_.error("save file " + path_.string() + " cannot be deleted: " + ec.message());
     return false;

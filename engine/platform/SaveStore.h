@@ -13,11 +13,27 @@
 ///       "speed": {"float": 1.5}, "time": {"datetime": "2024-05-01T09:30:00.250"} }
 /// Floats that JSON cannot hold are written as the strings "nan", "inf", "-inf".
 ///
-/// A file that cannot be parsed, or that holds anything else, is damaged: it is
-/// reported with one warning line naming the file and the fault, moved aside to
-/// NAME.bad (NAME.1.bad, NAME.2.bad, ... when earlier ones exist, so none is
-/// lost) and the store starts empty. If it cannot be moved aside, an error line
-/// says so and the store refuses to write, so the damaged file is never replaced.
+/// Every write goes through a temporary file of its own (created new, never
+/// following whatever sits at its name), so neither two writers nor a planted
+/// link or folder can mix into the save, and a reader never sees a partial file.
+///
+/// One running copy of the game owns the data folder (an advisory lock, see
+/// FolderLock, taken when the store opens or at its first write). A second copy
+/// waits up to two seconds for it, then reads the save but never writes it; one
+/// warning line says so, and every write returns false.
+///
+/// A file that cannot be parsed, is not an object, or is a folder is damaged:
+/// it is reported with one warning line naming the file and the fault, moved
+/// aside to NAME.bad (NAME.1.bad, NAME.2.bad, ... when earlier ones exist; none
+/// is ever replaced) and the store starts empty. A file with some entries that
+/// cannot be read keeps every other value: each bad entry gets one warning
+/// naming its key (and reads as missing), a copy of the file as it was is kept
+/// as NAME.bad (or the next free name) and the file is rewritten without them.
+/// If the copy cannot be kept or the file moved aside, an error line says so and
+/// the store refuses to write, so the damaged file is never replaced.
+///
+/// A save file that is a link stays one: writes replace the file it points to
+/// (the player chose where the save lives).
 ///
 /// Main thread only; every operation completes before it returns.
 
@@ -25,6 +41,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +51,7 @@
 
 namespace engine {
 
+class FolderLock;
 class Log;
 
 /// A local calendar date and time, to the millisecond. The default value is the
@@ -71,6 +89,9 @@ class SaveStore {
     /// Opens `fileName` (e.g. "dataz.json") in `folder` and reads it at once.
     /// `log` must outlive the store.
     SaveStore(std::filesystem::path folder, std::string_view fileName, Log& log);
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
 
     /// The store's file: the folder joined with the file name.
     const std::filesystem::path& path() const { return path_; }
@@ -98,8 +119,9 @@ class SaveStore {
     bool setAll(std::initializer_list<std::pair<std::string_view, SaveValue>> values);
     /// Removes `key` and rewrites the file; false when the file could not be written.
     bool remove(std::string_view key);
-    /// Deletes the file and forgets every value. False (after an error line)
-    /// when the file exists and could not be deleted.
+    /// Deletes the file (through a link, the file it points to) and forgets
+    /// every value. False (after an error line) when the file exists and could
+    /// not be deleted, or this run does not own the folder.
     bool deleteFile();
 
     /// The file's type tag for T: "int", "float", "bool", "string" or "datetime".
@@ -108,14 +130,22 @@ class SaveStore {
 
   private:
     void load();
+    /// Owns the data folder from now on; false (after one warning) when another run does.
+    bool lockFolder();
     void setAside(std::string_view fault);
+    void keepCopyAndRewrite(const std::string& text);
     bool write();
     void store(std::string_view key, SaveValue value);
     const SaveValue* lookup(std::string_view key) const;
     void reportWrongType(std::string_view key, const SaveValue& stored, std::string_view wanted) const;
 
     std::filesystem::path path_;
+    /// Where writes land: `path_`, or the file a link there points to.
+    std::filesystem::path target_;
     Log& log_;
+    std::unique_ptr<FolderLock> lock_;
+    /// The folder did not exist when the store opened, so the lock waits for the first write.
+    bool openedWithoutFolder_ = false;
     std::map<std::string, SaveValue, std::less<>> values_;
     FileState openedState_ = FileState::Missing;
     bool writable_ = true;

@@ -12,6 +12,9 @@ struct GameParameter {
     static constexpr int LvArrowNumMax = 5;
     static constexpr int LvArrowIntvlMax = 5;
     static constexpr int StgClearCoin = 100;  ///< coins for clearing a stage
+    /// The highest level index: far past any real play, and low enough that the
+    /// level arithmetic (the next level, the shown 1-based number) never overflows.
+    static constexpr int StageIdMax = 999'999'999;
     static constexpr int AdCoins = 100;
     static constexpr float AdInterval = 30.0f;
 
@@ -24,6 +27,9 @@ struct GameParameter {
     static inline int StageId = -1;  ///< 0-based level; -1 when a stage scene was started directly
     static inline float LastTimeAds = 0;
     static inline bool IsFromGameStart = false;
+
+    /// The level after `stageId`; the last level stays the last.
+    static constexpr int NextStageId(int stageId) { return stageId < StageIdMax ? stageId + 1 : StageIdMax; }
 
     /// Back to the values at program start (tests start each case from here).
     static void ResetForTests() {

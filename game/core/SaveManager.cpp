@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDir.h"
+#include "game/core/GameParameter.h"
 
 namespace game {
 
@@ -27,7 +28,9 @@ QUIVER_REGISTER_COMPONENT(SaveManager)
 
 void SaveManager::onStart() {
     engine().world().dontDestroyOnLoad(gameObject());
-    if (!saveFileExists()) {
+    // The store says what is there: a folder or a dangling link at the save's
+    // name is not a save, but neither is it nothing.
+    if (store().openedState() == engine::SaveStore::FileState::Missing) {
         SaveTime = engine::DateTime::now();
         IsLoaded = false;
         IsExist = false;
@@ -37,8 +40,8 @@ void SaveManager::onStart() {
     IsExist = true;
     IsLoaded = load();
     if (IsLoaded) return;
-    // Damaged, or cut short before its header: keep what it still holds and
-    // write it whole again.
+    // Damaged, cut short before its header or out of range: keep what it
+    // still holds and write it whole again.
     SaveTime = engine::DateTime::now();
     SaveAllData();
 }
@@ -48,12 +51,27 @@ bool SaveManager::load() {
     Version = s.get("ver", 0);
     const std::optional<engine::DateTime> time = s.find<engine::DateTime>("time");
     if (time) SaveTime = *time;
-    ClearStageId = s.get("clearstage", -1);
-    Coins = s.get("coins", 0);
+    // Only values the game itself can reach: a hand-edited or foreign file must
+    // not start the game past what its level arithmetic can count, or with debts.
+    bool inRange = true;
+    ClearStageId = readClamped("clearstage", -1, -1, GameParameter::StageIdMax, inRange);
+    Coins = readClamped("coins", 0, 0, std::numeric_limits<int>::max(), inRange);
     SelPlayer = s.get("selplayer", 1);
-    LvArrowNum = s.get("lvarrownum", 1);
-    LvArrowIntvl = s.get("lvarrowintvl", 1);
-    return time.has_value();
+    LvArrowNum = readClamped("lvarrownum", 1, 1, GameParameter::LvArrowNumMax, inRange);
+    LvArrowIntvl = readClamped("lvarrowintvl", 1, 1, GameParameter::LvArrowIntvlMax, inRange);
+    return time.has_value() && inRange && s.openedState() == engine::SaveStore::FileState::Loaded;
+}
+
+int SaveManager::readClamped(std::string_view key, int fallback, int low, int high, bool& inRange) {
+    const int stored = store().get(key, fallback);
+    const int value = std::clamp(stored, low, high);
+    if (value != stored) {
+        inRange = false;
+        engine().log().warning("save file " + savePath().string() + ": key '" + std::string(key) +
+                               "' holds " + std::to_string(stored) + ", outside " + std::to_string(low) +
+                               ".." + std::to_string(high) + "; using " + std::to_string(value));
+    }
+    return value;
 }
 
 // One file write for the whole progress: a crash in the middle of a save must

@@ -10,11 +10,15 @@
 ///
 /// A file that is damaged or lacks "time" was not written whole by this game:
 /// the values it still holds are kept (missing ones take their defaults),
-/// `SaveTime` becomes now and the file is rewritten.
+/// `SaveTime` becomes now and the file is rewritten. Values the game cannot
+/// reach are clamped into range with one warning each and rewritten too:
+/// `ClearStageId` -1 to `GameParameter::StageIdMax`, `Coins` >= 0, the upgrade
+/// levels 1 to their maximum.
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SaveStore.h"
@@ -50,13 +54,13 @@ class SaveManager : public SingletonComponent<SaveManager> {
     engine::DateTime SaveTime;
     int SelPlayer = 1;
     int Coins = 0;
-    /// Arrow-count upgrade level, 1 to 5 (not range-checked here).
+    /// Arrow-count upgrade level, 1 to `GameParameter::LvArrowNumMax` (checked on load).
     int LvArrowNum = 1;
-    /// Shooting-interval upgrade level, 1 to 5 (not range-checked here).
+    /// Shooting-interval upgrade level, 1 to `GameParameter::LvArrowIntvlMax` (checked on load).
     int LvArrowIntvl = 1;
-    /// Level index of the last cleared level; -1 when none.
+    /// Level index of the last cleared level; -1 when none, at most `GameParameter::StageIdMax`.
     int ClearStageId = -1;
-    /// The file existed and was read whole at start.
+    /// The file existed and was read whole, every value in range, at start.
     bool IsLoaded = false;
     /// The file existed at start.
     bool IsExist = false;
@@ -65,8 +69,12 @@ class SaveManager : public SingletonComponent<SaveManager> {
     void onStart() override;
 
   private:
-    /// Reads every key in order; false when the file lacked "time".
+    /// Reads every key in order; false when the file lacked "time", had
+    /// entries that could not be read, or held values out of range.
     bool load();
+    /// The int under `key` (or `fallback`) clamped to `low`..`high`; a clamped
+    /// value is one warning naming the key and clears `inRange`.
+    int readClamped(std::string_view key, int fallback, int low, int high, bool& inRange);
     std::filesystem::path savePath() const;
     bool saveFileExists() const;
     std::string saveTimeText() const { return SaveTime.toString(); }

@@ -31,7 +31,8 @@ const StageData::InitInfo& StageData::GetStageInfo(int stgid) {
 }
 
 std::string StageData::LevelLabel(int stgid) {
-    return stgid < 0 ? FreePlayLabel : "Level " + std::to_string(stgid + 1);
+    // In 64 bits: the last level a save can hold still gets its number.
+    return stgid < 0 ? FreePlayLabel : "Level " + std::to_string(static_cast<long long>(stgid) + 1);
 }
 
 }  // namespace game

@@ -28,7 +28,7 @@ void BootControl::onUpdate() {
 
 void BootControl::startGame() {
     const SaveManager* save = SaveManager::Instance();
-    GameParameter::StageId = (save ? save->ClearStageId : -1) + 1;
+    GameParameter::StageId = GameParameter::NextStageId(save ? save->ClearStageId : -1);
     if (Fade* fade = Fade::Instance()) {
         fade->FadeOutWithLoadScene(StageData::GetStageInfo(GameParameter::StageId).stgName);
     }

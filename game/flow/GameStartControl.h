@@ -6,6 +6,8 @@
 /// affordable and not at the top level), and leads to stage select and
 /// options. A tap that is not on a UI element dismisses it and starts play.
 
+#include <algorithm>
+
 #include "engine/core/Component.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Ref.h"
@@ -23,8 +25,13 @@ class GameStartControl : public engine::Component {
 
     static void reflect(engine::TypeBuilder<GameStartControl>& t);
 
-    /// Price of the next level from `level`: level x 50 + 100.
-    static int LevelUpCost(int level) { return level * CostPerLevel + CostBase; }
+    /// Price of the next level from `level`: level x 50 + 100. A level outside
+    /// 1..`LevelUpCostLevelMax` (only damaged data holds one) is priced as the
+    /// nearest end, so a price is never negative, free or overflowed.
+    static constexpr int LevelUpCostLevelMax = 1'000'000;
+    static int LevelUpCost(int level) {
+        return std::clamp(level, 1, LevelUpCostLevelMax) * CostPerLevel + CostBase;
+    }
 
     /// Dismisses the panel and starts play (and the stage music).
     void OnExit();

@@ -96,7 +96,7 @@ void ResultControl::Retry() {
 void ResultControl::Next() {
     // A second tap while the fade runs restarts it but must not skip a level.
     if (!isNextDone) {
-        GameParameter::StageId += 1;
+        GameParameter::StageId = GameParameter::NextStageId(GameParameter::StageId);
         isNextDone = true;
     }
     SceneFlow::FadeTo(SceneFlow::StageScene(GameParameter::StageId));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "SaveTestSupport.h"
 
@@ -105,7 +106,8 @@ TEST_F(SaveStoreTest, EachSetRewritesTheFileAtOnce) {
     EXPECT_TRUE(reader.get("b", false));
     writer.remove("a");
     EXPECT_FALSE(open().has("a"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "dataz.json.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "a temporary file stayed behind: " << entry.path();
 }
 
 TEST_F(SaveStoreTest, MissingKeyAndMissingFileReadDefaultsWithoutWriting) {
@@ -150,6 +152,7 @@ struct DamageCase {
     const char* name;
     const char* content;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedSaveFile : public SaveStoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -174,18 +177,122 @@ TEST_P(DamagedSaveFile, IsKeptAsideReportedOnceAndReadsEmpty) {
     EXPECT_EQ(open().get("coins", 0), 9);
 }
 
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedSaveFile,
+                         ::testing::Values(DamageCase{"Empty", ""},
+                                           DamageCase{"Garbage", "\x01\x02 not json"},
+                                           DamageCase{"Truncated", "{\n  \"coins\": {\n    \"int\": 1"},
+                                           DamageCase{"NotAnObject", "[1, 2, 3]"}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+// One entry the store cannot read must not cost the player everything else.
+class DamagedSaveEntry : public SaveStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSaveEntry, TakesItsDefaultWhileTheOtherValuesStayAndACopyIsKept) {
+    const std::string content =
+        std::string(R"({"coins": )") + GetParam().content + R"(, "level": {"int": 4}, "on": {"bool": true}})";
+    writeText(file(), content);
+
+    SaveStore s = open();
+    EXPECT_EQ(s.openedState(), SaveStore::FileState::Damaged);
+    EXPECT_EQ(s.get("coins", 3), 3);
+    EXPECT_EQ(s.get("level", 0), 4);
+    EXPECT_TRUE(s.get("on", false));
+    ASSERT_EQ(capture.lines.size(), 2u);
+    EXPECT_NE(capture.lines[0].text.find("'coins'"), std::string::npos) << capture.lines[0].text;
+    EXPECT_NE(capture.lines[1].text.find("dataz.bad"), std::string::npos) << capture.lines[1].text;
+    EXPECT_EQ(readText(folder.path() / "dataz.bad"), content) << "the file as it was is kept";
+
+    // Rewritten without the bad entry: the next run reads it clean and keeps no second copy.
+    capture.lines.clear();
+    SaveStore next = open();
+    EXPECT_EQ(next.openedState(), SaveStore::FileState::Loaded);
+    EXPECT_EQ(next.get("level", 0), 4);
+    EXPECT_FALSE(next.has("coins"));
+    EXPECT_TRUE(capture.lines.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "dataz.1.bad"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Contents, DamagedSaveFile,
-    ::testing::Values(DamageCase{"Empty", ""}, DamageCase{"Garbage", "\x01\x02 not json"},
-                      DamageCase{"Truncated", "{\n  \"coins\": {\n    \"int\": 1"},
-                      DamageCase{"NotAnObject", "[1, 2, 3]"}, DamageCase{"UntypedValue", R"({"coins": 5})"},
-                      DamageCase{"UnknownType", R"({"coins": {"long": 5}})"},
-                      DamageCase{"TwoTypes", R"({"coins": {"int": 1, "float": 2}})"},
-                      DamageCase{"IntOutOfRange", R"({"coins": {"int": 99999999999}})"},
-                      DamageCase{"FractionalInt", R"({"coins": {"int": 1.5}})"},
-                      DamageCase{"BadDate", R"({"time": {"datetime": "2023-02-29T00:00:00.000"}})"},
-                      DamageCase{"BadFloatWord", R"({"f": {"float": "lots"}})"}),
+    Entries, DamagedSaveEntry,
+    ::testing::Values(DamageCase{"UntypedValue", "5"}, DamageCase{"UnknownType", R"({"long": 5})"},
+                      DamageCase{"ForeignList", R"({"list": [1]})"},
+                      DamageCase{"TwoTypes", R"({"int": 1, "float": 2})"},
+                      DamageCase{"IntJustAboveMax", R"({"int": 2147483648})"},
+                      DamageCase{"IntOutOfRange", R"({"int": 99999999999})"},
+                      DamageCase{"FractionalInt", R"({"int": 1.5})"},
+                      DamageCase{"BadDate", R"({"datetime": "2023-02-29T00:00:00.000"})"},
+                      DamageCase{"BadFloatWord", R"({"float": "lots"})"}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(SaveStoreTest, FolderAtTheSavePathIsNamedAsSuchAndMovedAside) {
+    std::filesystem::create_directory(file());
+    SaveStore s = open();
+    EXPECT_EQ(s.openedState(), SaveStore::FileState::Damaged);
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_NE(capture.lines[0].text.find("it is a folder"), std::string::npos) << capture.lines[0].text;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "dataz.bad"));
+    ASSERT_TRUE(s.set("coins", 2));
+    EXPECT_EQ(open().get("coins", 0), 2);
+}
+
+// The player may keep the save elsewhere (a synced folder) through a link.
+TEST_F(SaveStoreTest, SaveThroughALinkReplacesTheFileItPointsToAndKeepsTheLink) {
+    const std::filesystem::path elsewhere = folder.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    writeText(elsewhere / "real.json", R"({"coins": {"int": 1}})");
+    std::filesystem::create_symlink("elsewhere/real.json", file());
+
+    SaveStore s = open();
+    EXPECT_EQ(s.get("coins", 0), 1);
+    ASSERT_TRUE(s.set("coins", 2));
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(nlohmann::json::parse(readText(elsewhere / "real.json"))["coins"]["int"], 2);
+    EXPECT_EQ(open().get("coins", 0), 2);
+    EXPECT_TRUE(capture.lines.empty());
+}
+
+// Names that earlier builds wrote through, or that a killed run left, are never opened.
+TEST_F(SaveStoreTest, LinksAndFoldersPlantedAtTemporaryNamesAreNeverFollowed) {
+    const std::filesystem::path victim = folder.path() / "victim.txt";
+    writeText(victim, "untouched");
+    writeText(file(), R"({"coins": {"int": 1}})");
+    std::filesystem::create_symlink(victim, folder.path() / "dataz.json.tmp");
+    std::filesystem::create_symlink(victim, folder.path() / "dataz.json.77.0.tmp");
+    std::filesystem::create_directory(folder.path() / "dataz.json.78.0.tmp");
+
+    SaveStore s = open();
+    ASSERT_TRUE(s.set("coins", 2));
+    ASSERT_TRUE(s.set("coins", 3));
+    EXPECT_EQ(readText(victim), "untouched");
+    EXPECT_EQ(open().get("coins", 0), 3);
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(folder.path() / "dataz.json.77.0.tmp")))
+        << "what a killed run left is cleared";
+    EXPECT_TRUE(capture.lines.empty());
+}
+
+TEST_F(SaveStoreTest, EverySaveThatCannotBeWrittenIsOneErrorLine) {
+    // A link into a "folder" that is a file: nothing can be created there.
+    writeText(folder.path() / "blocker", "a file");
+    std::filesystem::create_symlink("blocker/real.json", file());
+    SaveStore s = open();
+    EXPECT_FALSE(s.set("coins", 1));
+    EXPECT_FALSE(s.set("coins", 2));
+    ASSERT_EQ(capture.lines.size(), 2u);
+    for (const auto& line : capture.lines) {
+        EXPECT_EQ(line.level, engine::LogLevel::Error);
+        EXPECT_NE(line.text.find("was not written"), std::string::npos) << line.text;
+    }
+}
+
+TEST_F(SaveStoreTest, StoresOfOneRunOnOneFolderShareItsLock) {
+    SaveStore first = open();
+    ASSERT_TRUE(first.set("a", 1));
+    SaveStore second = open();
+    EXPECT_TRUE(second.set("b", 2));
+    EXPECT_TRUE(first.set("a", 3));
+    EXPECT_TRUE(capture.lines.empty());
+}
 
 TEST_F(SaveStoreTest, LaterDamageNeverOverwritesAnEarlierBadFile) {
     writeText(file(), "first");

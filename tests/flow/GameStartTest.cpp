@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "FlowFixture.h"
 #include "game/core/StageData.h"
 #include "game/feedback/PanelIntro.h"
@@ -50,6 +52,27 @@ TEST_F(GameStartTest, PricesAreFiftyPerLevelPlusAHundred) {
     EXPECT_EQ(GameStartControl::LevelUpCost(2), 200);
     EXPECT_EQ(GameStartControl::LevelUpCost(3), 250);
     EXPECT_EQ(GameStartControl::LevelUpCost(4), 300);
+}
+
+// Levels no play reaches (hand-edited saves) must still give a real price:
+// never negative (coins from nothing), never wrapped around.
+TEST_F(GameStartTest, PricesOfUnreachableLevelsStayPositiveAndInRange) {
+    for (const int level : {-20, 0, std::numeric_limits<int>::min()}) {
+        EXPECT_EQ(GameStartControl::LevelUpCost(level), GameStartControl::LevelUpCost(1)) << level;
+    }
+    const int top = GameStartControl::LevelUpCost(std::numeric_limits<int>::max());
+    EXPECT_EQ(top, GameStartControl::LevelUpCost(GameStartControl::LevelUpCostLevelMax));
+    EXPECT_GT(top, GameStartControl::LevelUpCost(5));
+}
+
+TEST_F(GameStartTest, TheLastLevelIsFollowedByItself) {
+    using game::GameParameter;
+    EXPECT_EQ(GameParameter::NextStageId(-1), 0);
+    EXPECT_EQ(GameParameter::NextStageId(71), 72);
+    EXPECT_EQ(GameParameter::NextStageId(GameParameter::StageIdMax), GameParameter::StageIdMax);
+    GameParameter::StageId = GameParameter::StageIdMax;
+    engine::GameObject& p = open(0, 1);
+    EXPECT_EQ(textOf(p, "TxtStage"), "Level 1000000000");
 }
 
 struct ButtonCase {

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SaveStore.h"
+#include "game/core/GameParameter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -159,9 +161,10 @@ TEST_F(SaveManagerTest, AddCoinsFloorsSpendingAtZeroAndWritesOnlyCoins) {
         {std::numeric_limits<int>::max() - 5, 100, std::numeric_limits<int>::max()},
     };
     for (const CoinCase& c : cases) {
-        writeFile(c.owned, 1, 1, -1);
+        writeFile(std::max(c.owned, 0), 1, 1, -1);
         SaveManager& m = startRun();
-        m.LvArrowNum = 4;  // in memory only: AddCoins must not write it
+        m.Coins = c.owned;  // a debt cannot come from the file (loading clamps it), only from code
+        m.LvArrowNum = 4;   // in memory only: AddCoins must not write it
         m.AddCoins(c.added);
 
         EXPECT_EQ(m.Coins, c.expected) << c.owned << " + " << c.added;
@@ -207,6 +210,66 @@ TEST_F(SaveManagerTest, DamagedFileFallsBackToDefaultsAndIsRewritten) {
     EXPECT_EQ(file.get("lvarrownum", -1), 1);
     EXPECT_TRUE(file.find<DateTime>("time").has_value());
 }
+
+TEST_F(SaveManagerTest, OneUnreadableEntryCostsOnlyThatValue) {
+    writeFile(300, 3, 2, 12);
+    std::string text = readText(saveFile());
+    const std::string coins = "\"int\": 300";
+    text.replace(text.find(coins), coins.size(), "\"int\": 2147483648");
+    std::ofstream(saveFile(), std::ios::trunc) << text;
+
+    const SaveManager& m = startRun();
+    EXPECT_FALSE(m.IsLoaded);
+    EXPECT_EQ(m.Coins, 0);
+    EXPECT_EQ(m.ClearStageId, 12) << "the player keeps their level";
+    EXPECT_EQ(m.LvArrowNum, 3);
+    EXPECT_EQ(m.LvArrowIntvl, 2);
+    EXPECT_EQ(readText(folder / "dataz.bad"), text);
+    EXPECT_EQ(readBack().openedState(), SaveStore::FileState::Loaded) << "rewritten whole";
+}
+
+struct RangeCase {
+    const char* name;
+    const char* key;
+    int stored;
+    int loaded;
+    int SaveManager::*field;
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveValuesOutOfRange : public SaveManagerTest, public testing::WithParamInterface<RangeCase> {};
+
+// A hand-edited file must not start the game where its arithmetic overflows or
+// upgrades cost less than nothing.
+TEST_P(SaveValuesOutOfRange, AreClampedWithOneWarningAndRewritten) {
+    const RangeCase& c = GetParam();
+    writeFile(300, 3, 2, 12);
+    SaveStore(folder, "dataz.json", readLog).set(c.key, c.stored);
+
+    const SaveManager& m = startRun();
+    EXPECT_EQ(m.*c.field, c.loaded);
+    EXPECT_FALSE(m.IsLoaded);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(std::string("'") + c.key + "'"), std::string::npos) << warnings[0];
+    EXPECT_EQ(readBack().get(c.key, 0), c.loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SaveValuesOutOfRange,
+    testing::Values(RangeCase{"LastLevelAtIntMax", "clearstage", std::numeric_limits<int>::max(),
+                              game::GameParameter::StageIdMax, &SaveManager::ClearStageId},
+                    RangeCase{"LastLevelBelowIntMax", "clearstage", std::numeric_limits<int>::max() - 1,
+                              game::GameParameter::StageIdMax, &SaveManager::ClearStageId},
+                    RangeCase{"LastLevelBelowNone", "clearstage", -5, -1, &SaveManager::ClearStageId},
+                    RangeCase{"NegativeCoins", "coins", std::numeric_limits<int>::min(), 0,
+                              &SaveManager::Coins},
+                    RangeCase{"NegativeArrowLevel", "lvarrownum", -20, 1, &SaveManager::LvArrowNum},
+                    RangeCase{"HugeArrowLevel", "lvarrownum", std::numeric_limits<int>::max(), 5,
+                              &SaveManager::LvArrowNum},
+                    RangeCase{"ZeroIntervalLevel", "lvarrowintvl", 0, 1, &SaveManager::LvArrowIntvl},
+                    RangeCase{"HugeIntervalLevel", "lvarrowintvl", std::numeric_limits<int>::max(), 5,
+                              &SaveManager::LvArrowIntvl}),
+    [](const testing::TestParamInfo<RangeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SaveManagerTest, FileWithoutTimeKeepsItsValuesAndIsRewrittenWhole) {
     {
