@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test format format-check bench test-asan fuzz soak screenshots clean web web-serve test-web
+.PHONY: deps configure build run test format format-check bench test-asan fuzz soak save-soak screenshots clean web web-serve test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -50,6 +50,11 @@ SOAK_RUNNER_EVERY ?= 10
 soak:
 	@$(MAKE) build BUILD=build-asan CMAKE_FLAGS="$(ASAN_FLAGS)"
 	@QUIVER_SOAK_LEVELS=$(SOAK_LEVELS) QUIVER_SOAK_RUNNER_EVERY=$(SOAK_RUNNER_EVERY) ctest --test-dir build-asan -R '^Soak\.' --output-on-failure -V --timeout 7200
+
+# Eight copies of the game saving into one data folder at once for SAVE_SOAK_SECONDS (the suite runs 3 s of it).
+SAVE_SOAK_SECONDS ?= 60
+save-soak: build
+	@QUIVER_SAVE_SOAK_SECONDS=$(SAVE_SOAK_SECONDS) ctest --test-dir $(BUILD) -R '^SaveStoreSharedFolder\.' --output-on-failure -V --timeout 600
 
 clean:
 	rm -rf build build-*

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/DataCheck.h"
 #include "app/Fail.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
@@ -74,6 +75,7 @@ int runApp(const AppOptions& options) {
     }
     Trace trace;
     if (std::string e = trace.select(options.traceFields); !e.empty()) return fail(e);
+    if (std::string e = DataCheck::run(engine); !e.empty()) return fail(e);
 
     const bool wantImage = !options.headless || !options.screenshot.empty();
     const bool offscreen = options.headless || !options.screenshot.empty();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -47,7 +48,9 @@ std::string Replay::parse(const std::string& text, const std::string& name) {
         else
             return at + "/type: expected \"down\", \"move\", \"up\" or \"cancel\"";
         for (const char* axis : {"x", "y"}) {
-            if (!e.contains(axis) || !e[axis].is_number() || !std::isfinite(e[axis].get<double>())) {
+            // A coordinate no float holds would turn into infinity on the way in.
+            if (!e.contains(axis) || !e[axis].is_number() ||
+                !(std::fabs(e[axis].get<double>()) <= std::numeric_limits<float>::max())) {
                 return at + "/" + axis + ": expected a number of pixels";
             }
         }

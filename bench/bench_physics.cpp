@@ -1,7 +1,8 @@
 // The physics layer's overhead: 500 falling boxes and 500 flying arrows stepped
 // through the engine (components, transforms, reports) against the same bodies
 // in a bare Bullet world, in the same run. Prints the ratio; the target is 1.3x.
-// Also: destroying a pool of 5,000 arrows, most of them inactive, as a scene unload does.
+// Also: destroying a pool of 5,000 arrows, most of them inactive, as a scene unload does,
+// and one body of up to 40,000 colliders on one object.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -201,6 +202,35 @@ void BM_UnloadArrowPool(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnloadArrowPool)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// One body made of many colliders on its own object (a compound built in data):
+/// its first frames must cost in proportion to the colliders, not their square.
+void BM_ManyCollidersOnOneObject(benchmark::State& state) {
+    const int colliders = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<engine::Engine>();
+        engine::GameObject& o = engine->world().createObject("Compound");
+        for (int i = 0; i < colliders; ++i) {
+            auto& box = o.addComponent<engine::BoxCollider>();
+            box.setCenter(engine::Vec3(static_cast<float>(i % 100), static_cast<float>(i / 100), 0));
+        }
+        o.addComponent<engine::Rigidbody>();
+        state.ResumeTiming();
+        for (int frame = 0; frame < 10; ++frame) engine->frame(kDt);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(colliders);
+}
+BENCHMARK(BM_ManyCollidersOnOneObject)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity();
 
 void BM_PhysicsThroughEngine(benchmark::State& state) { runScene<EngineScene>(state); }
 void BM_PhysicsBareBullet(benchmark::State& state) { runScene<BareScene>(state); }

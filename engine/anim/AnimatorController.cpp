@@ -97,12 +97,17 @@ bool readEventArg(const Json& j, MethodArg& out, LoadContext& ctx) {
         out = j.get<std::string>();
     else if (j.is_boolean())
         out = j.get<bool>();
-    else if (j.is_number_integer())
-        out = j.get<int>();
-    else if (j.is_number())
-        out = j.get<float>();
-    else
+    else if (j.is_number_integer()) {
+        int v = 0;
+        if (!readInt(j, v, ctx)) return false;
+        out = v;
+    } else if (j.is_number()) {
+        float v = 0;
+        if (!readFloat(j, v, ctx)) return false;
+        out = v;
+    } else {
         return ctx.fail("expected a string, number or true/false");
+    }
     return true;
 }
 

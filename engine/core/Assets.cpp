@@ -95,6 +95,23 @@ bool parseOverrides(const Json& j, ObjectData& out, LoadContext& ctx) {
     return true;
 }
 
+/// Every override must land on a component the placed template has: its root
+/// (with the components this node adds) or one of the template's own children.
+bool checkOverrideTargets(const ObjectData& node, LoadContext& ctx) {
+    for (const OverrideData& o : node.overrides) {
+        const ObjectData& root = node.instanceOf->root();
+        const ObjectData* target = o.childPath.empty() ? &root : root.findChild(o.childPath);
+        const bool found =
+            target && (target->hasComponent(*o.type) || (target == &root && node.hasComponent(*o.type)));
+        if (found) continue;
+        PathGuard g(ctx, "overrides");
+        PathGuard k(ctx, o.childPath.empty() ? o.type->name : o.childPath + "/" + o.type->name);
+        return ctx.fail(target ? "the placed template has no " + o.type->name + " at \"" + o.childPath + "\""
+                               : "the placed template has no child \"" + o.childPath + "\"");
+    }
+    return true;
+}
+
 /// Second pass: every field value is read into a throw-away component, which
 /// checks types and references without creating anything.
 bool checkFields(const TypeInfo& type, const Json& fields, LoadContext& ctx) {
@@ -146,7 +163,18 @@ bool readOptional(const Json& j, const char* key, std::optional<T>& out, LoadCon
 
 }  // namespace
 
-bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx) {
+namespace {
+
+bool parseNode(const Json& j, ObjectData& out, LoadContext& ctx, int depth);
+
+}  // namespace
+
+bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx) { return parseNode(j, out, ctx, 0); }
+
+namespace {
+
+/// `depth` counts the objects above this one in its file.
+bool parseNode(const Json& j, ObjectData& out, LoadContext& ctx, int depth) {
     if (!j.is_object()) return ctx.fail("an object node must be a JSON object");
     if (!checkKeys(j,
                    {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components",
@@ -160,7 +188,7 @@ bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx) {
             return ctx.fail("expected a non-empty string");
         out.id = id->get<std::string>();
         if (ctx.hasId(out.id)) return ctx.fail("id \"" + out.id + "\" is used twice in this file");
-        ctx.declareId(out.id);
+        ctx.declareId(out.id, out);
     }
     if (!readOptional(j, "name", out.name, ctx) || !readOptional(j, "tag", out.tag, ctx) ||
         !readOptional(j, "active", out.active, ctx) || !readOptional(j, "position", out.position, ctx) ||
@@ -200,17 +228,25 @@ bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx) {
             if (!parseComponent((*comps)[i], out.components[i], ctx)) return false;
         }
     }
+    if (!checkOverrideTargets(out, ctx)) return false;
     if (auto children = j.find("children"); children != j.end()) {
         PathGuard g(ctx, "children");
         if (!children->is_array()) return ctx.fail("expected an array");
+        // Real trees are a handful of levels deep; a limit keeps a malformed one from exhausting the stack.
+        if (!children->empty() && depth + 1 >= Assets::kMaxObjectDepth) {
+            return ctx.fail("objects nest deeper than " + std::to_string(Assets::kMaxObjectDepth) +
+                            " levels");
+        }
         out.children.resize(children->size());
         for (size_t i = 0; i < children->size(); ++i) {
             PathGuard gi(ctx, std::to_string(i));
-            if (!parseObject((*children)[i], out.children[i], ctx)) return false;
+            if (!parseNode((*children)[i], out.children[i], ctx, depth + 1)) return false;
         }
     }
     return true;
 }
+
+}  // namespace
 
 std::string Assets::resolve(std::string_view relative, std::string& error) const {
     if (!isSafeRelative(relative)) {
@@ -238,10 +274,16 @@ std::string Assets::readJson(const std::string& file, Json& out) const {
 
 TemplateRef Assets::loadTemplate(std::string_view path, std::string& error) {
     if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    if (error = engine_.world().layers().loadError(); !error.empty()) return nullptr;
     if (resolve(path, error).empty()) return nullptr;
     const std::string file = root_ + "/Resources/" + std::string(path) + ".json";
     if (loading_.count(path)) {
         error = file + ": template includes itself";
+        return nullptr;
+    }
+    if (loading_.size() >= kMaxTemplateNesting) {
+        error =
+            file + ": templates place templates more than " + std::to_string(kMaxTemplateNesting) + " deep";
         return nullptr;
     }
     Json j;
@@ -263,6 +305,7 @@ TemplateRef Assets::loadTemplate(std::string_view path, std::string& error) {
 
 std::optional<SceneData> Assets::loadScene(std::string_view name, std::string& error) {
     if (resolve(name, error).empty()) return std::nullopt;
+    if (error = engine_.world().layers().loadError(); !error.empty()) return std::nullopt;
     const std::string file = root_ + "/scenes/" + std::string(name) + ".json";
     Json j;
     if (error = readJson(file, j); !error.empty()) return std::nullopt;

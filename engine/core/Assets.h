@@ -2,7 +2,8 @@
 /// Finds and caches data files under the assets folder.
 ///
 /// Names and resource paths resolve only inside the assets folder: absolute
-/// paths, "..", backslashes and empty names are refused.
+/// paths, "..", backslashes and empty names are refused. Nesting is bounded
+/// (`kMaxObjectDepth`, `kMaxTemplateNesting`), so no file can exhaust the stack.
 
 #include <map>
 #include <optional>
@@ -20,6 +21,11 @@ struct SceneData;
 
 class Assets {
   public:
+    /// Objects may nest this many levels in one file, and templates may place
+    /// templates this deep; deeper data is refused with its file and path.
+    static constexpr int kMaxObjectDepth = 64;
+    static constexpr size_t kMaxTemplateNesting = 16;
+
     Assets(Engine& engine, std::string root) : engine_(engine), root_(std::move(root)) {}
 
     const std::string& root() const { return root_; }

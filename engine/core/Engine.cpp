@@ -16,9 +16,11 @@ Engine::Engine(EngineConfig config)
       assets_(*this, config_.assetsDir),
       previous_(g_current) {
     g_current = this;
+    input_.setScreenSize(
+        Vec2(static_cast<float>(config_.screenWidth), static_cast<float>(config_.screenHeight)));
     world_ = std::make_unique<World>(*this);
-    const std::string error = world_->layers().load(config_.assetsDir + "/layers.json");
-    if (!error.empty()) log_.error(error);
+    // A broken table is reported by every scene and template load (Layers::loadError), not here.
+    (void)world_->layers().load(config_.assetsDir + "/layers.json");
 }
 
 Engine::~Engine() {

@@ -1,7 +1,9 @@
 #include "engine/core/FieldCodec.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Template.h"
@@ -15,24 +17,42 @@ bool FieldCodec<bool>::read(const Json& j, bool& out, LoadContext& ctx) {
 }
 void FieldCodec<bool>::write(const bool& v, Json& out) { out = v; }
 
-bool FieldCodec<int>::read(const Json& j, int& out, LoadContext& ctx) {
+bool readInt(const Json& j, int& out, LoadContext& ctx) {
+    constexpr double kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kHigh))
+            return ctx.fail("the number is too large");
+        out = static_cast<int>(j.get<std::uint64_t>());
+        return true;
+    }
     if (j.is_number_integer()) {
-        out = j.get<int>();
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < kLow || v > kHigh) return ctx.fail("the number is out of range");
+        out = static_cast<int>(v);
         return true;
     }
     if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-        out = static_cast<int>(j.get<double>());
+        const double v = j.get<double>();
+        if (!(v >= kLow && v <= kHigh)) return ctx.fail("the number is out of range");
+        out = static_cast<int>(v);
         return true;
     }
     return ctx.fail("expected a whole number");
 }
-void FieldCodec<int>::write(const int& v, Json& out) { out = v; }
 
-bool FieldCodec<float>::read(const Json& j, float& out, LoadContext& ctx) {
+bool readFloat(const Json& j, float& out, LoadContext& ctx) {
     if (!j.is_number()) return ctx.fail("expected a number");
-    out = j.get<float>();
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        return ctx.fail("the number " + j.dump() + " is too large for a float");
+    out = static_cast<float>(v);
     return true;
 }
+
+bool FieldCodec<int>::read(const Json& j, int& out, LoadContext& ctx) { return readInt(j, out, ctx); }
+void FieldCodec<int>::write(const int& v, Json& out) { out = v; }
+
+bool FieldCodec<float>::read(const Json& j, float& out, LoadContext& ctx) { return readFloat(j, out, ctx); }
 void FieldCodec<float>::write(const float& v, Json& out) { out = std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 bool FieldCodec<std::string>::read(const Json& j, std::string& out, LoadContext& ctx) {
@@ -107,11 +127,8 @@ bool readFloats(const Json& j, float* out, size_t minCount, size_t maxCount, Loa
                                                    std::to_string(maxCount) + " numbers");
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            PathGuard g(ctx, std::to_string(i));
-            return ctx.fail("expected a number");
-        }
-        out[i] = j[i].get<float>();
+        PathGuard g(ctx, std::to_string(i));
+        if (!readFloat(j[i], out[i], ctx)) return false;
     }
     return true;
 }

@@ -41,6 +41,12 @@ struct FieldCodec;
         static void write(const Type& value, Json& out);              \
     }
 
+/// A whole number that fits an int (a float with no fraction counts); anything else fails.
+bool readInt(const Json& j, int& out, LoadContext& ctx);
+/// A finite number within float range; infinities, NaN and numbers a float
+/// cannot hold (1e39) fail, so no loaded value is ever non-finite.
+bool readFloat(const Json& j, float& out, LoadContext& ctx);
+
 QUIVER_DECLARE_CODEC(bool);
 QUIVER_DECLARE_CODEC(int);
 QUIVER_DECLARE_CODEC(float);

@@ -7,6 +7,11 @@
 namespace engine {
 
 std::string Layers::load(const std::string& path) {
+    loadError_ = read(path);
+    return loadError_;
+}
+
+std::string Layers::read(const std::string& path) {
     std::ifstream in(path);
     if (!in) return path + ": cannot open";
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);

@@ -18,6 +18,10 @@ class Layers {
     /// Loads the tables; on failure returns a message naming the file and field
     /// and leaves the built-in defaults ("Default" layer, "Untagged" tag).
     std::string load(const std::string& path);
+    /// What the last `load` returned: "" when the tables came from the file.
+    /// Scene and template loads report it first, so a broken table blames
+    /// itself instead of surfacing as an unknown tag or layer.
+    const std::string& loadError() const { return loadError_; }
 
     /// Index of a layer name, or -1.
     int layerIndex(std::string_view name) const;
@@ -27,8 +31,11 @@ class Layers {
     bool hasTag(std::string_view tag) const;
 
   private:
+    std::string read(const std::string& path);
+
     std::array<std::string, kCount> layers_{"Default"};
     std::vector<std::string> tags_{"Untagged"};
+    std::string loadError_;
 };
 
 }  // namespace engine

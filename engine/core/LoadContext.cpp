@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Template.h"
 
 namespace engine {
 
@@ -23,8 +24,10 @@ bool LoadContext::fail(const std::string& message) {
     return false;
 }
 
-bool LoadContext::hasId(std::string_view id) const {
-    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+const ObjectData* LoadContext::declaredNode(std::string_view id) const {
+    const auto it =
+        std::find_if(ids_.begin(), ids_.end(), [id](const auto& entry) { return entry.first == id; });
+    return it == ids_.end() ? nullptr : it->second;
 }
 
 GameObject* LoadContext::resolveObject(std::string_view ref, bool& ok) {
@@ -35,9 +38,15 @@ GameObject* LoadContext::resolveObject(std::string_view ref, bool& ok) {
     }
     ref.remove_prefix(1);
     if (!applying_) {
-        const std::string_view id = ref.substr(0, ref.find('/'));
-        if (!hasId(id)) {
+        const size_t slash = ref.find('/');
+        const std::string_view id = ref.substr(0, slash);
+        const ObjectData* node = declaredNode(id);
+        if (!node) {
             fail("no object with id \"" + std::string(id) + "\" in this file");
+            return nullptr;
+        }
+        if (slash != std::string_view::npos && !node->findChild(ref.substr(slash + 1))) {
+            fail("\"@" + std::string(id) + "\" has no child \"" + std::string(ref.substr(slash + 1)) + "\"");
             return nullptr;
         }
         ok = true;

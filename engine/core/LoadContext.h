@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -15,6 +16,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Template;
+struct ObjectData;
 using Json = nlohmann::json;
 using TemplateRef = std::shared_ptr<const Template>;
 
@@ -39,9 +41,11 @@ class LoadContext {
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
-    /// Ids declared in the file; references are checked against them while checking.
-    void declareId(const std::string& id) { ids_.push_back(id); }
-    bool hasId(std::string_view id) const;
+    /// Ids declared in the file with the node each names; references are
+    /// checked against them (and their child paths) while checking. The node
+    /// must outlive the context.
+    void declareId(const std::string& id, const ObjectData& node) { ids_.emplace_back(id, &node); }
+    bool hasId(std::string_view id) const { return declaredNode(id) != nullptr; }
     /// Resolves an object reference; on a bad reference records an error.
     /// While checking, returns nullptr for a good one too.
     GameObject* resolveObject(std::string_view ref, bool& ok);
@@ -54,7 +58,9 @@ class LoadContext {
     bool applying_;
     Resolver resolver_;
     std::vector<std::string> path_;
-    std::vector<std::string> ids_;
+    const ObjectData* declaredNode(std::string_view id) const;
+
+    std::vector<std::pair<std::string, const ObjectData*>> ids_;
     std::string error_;
 };
 

@@ -29,17 +29,22 @@ int invokeByName(GameObject& object, std::string_view method, const MethodArg& a
     return called;
 }
 
-static bool readArg(const Json& j, MethodArg& out) {
-    if (j.is_boolean())
+static bool readArg(const Json& j, MethodArg& out, LoadContext& ctx) {
+    if (j.is_boolean()) {
         out = j.get<bool>();
-    else if (j.is_number_integer())
-        out = j.get<int>();
-    else if (j.is_number())
-        out = j.get<float>();
-    else if (j.is_string())
+    } else if (j.is_number_integer()) {
+        int v = 0;
+        if (!readInt(j, v, ctx)) return false;
+        out = v;
+    } else if (j.is_number()) {
+        float v = 0;
+        if (!readFloat(j, v, ctx)) return false;
+        out = v;
+    } else if (j.is_string()) {
         out = j.get<std::string>();
-    else
-        return false;
+    } else {
+        return ctx.fail("expected a bool, number or string");
+    }
     return true;
 }
 
@@ -66,9 +71,9 @@ bool FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
         return ctx.fail(type->name + " has no bindable operation \"" + meth->get<std::string>() + "\"");
     }
     MethodArg arg;
-    if (auto a = j.find("arg"); a != j.end() && !readArg(*a, arg)) {
+    if (auto a = j.find("arg"); a != j.end()) {
         PathGuard g(ctx, "arg");
-        return ctx.fail("expected a bool, number or string");
+        if (!readArg(*a, arg, ctx)) return false;
     }
     GameObject* obj = nullptr;
     bool isNull = false;

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/LoadContext.h"
@@ -56,6 +57,18 @@ struct ObjectData {
     std::vector<OverrideData> overrides;
     std::vector<ComponentData> components;
     std::vector<ObjectData> children;
+
+    /// The name the object built from this node gets ("GameObject" when neither
+    /// it nor a placed template names it).
+    std::string_view builtName() const;
+    /// The node of the descendant at "child/grandchild" once built, found the
+    /// way `Transform::find` will find it (a placed template's children first,
+    /// then this node's own); null when there is none. Lets references and
+    /// overrides be checked before anything is built.
+    const ObjectData* findChild(std::string_view path) const;
+    /// Whether the object built from this node (a placed template's root
+    /// included) carries a component of `type` or of a type derived from it.
+    bool hasComponent(const TypeInfo& type) const;
 };
 
 /// A loaded template; shared and immutable. `id()` is its stable object

@@ -27,10 +27,7 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
 
 bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
                    LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        out = j.get<int>();
-        return true;
-    }
+    if (j.is_number_integer()) return readInt(j, out, ctx);
     if (j.is_string()) {
         for (const auto& [name, value] : names) {
             if (name == j.get<std::string>()) {

@@ -1,5 +1,8 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 void Input::beginFrame() {
@@ -51,6 +54,13 @@ bool Input::takeBack() {
     if (!back_ || backTaken_) return false;
     backTaken_ = true;
     return true;
+}
+
+glm::vec2 Input::clampToScreen(glm::vec2 p) const {
+    const auto axis = [](float v, float low, float high) {
+        return std::isnan(v) ? low : std::clamp(v, low, high);
+    };
+    return {axis(p.x, low_.x, high_.x), axis(p.y, low_.y, high_.y)};
 }
 
 }  // namespace engine

@@ -33,7 +33,15 @@ class Input {
         glm::vec2 position;
     };
 
-    void push(EventType type, glm::vec2 position) { queued_.push_back({type, position}); }
+    /// Queues an event. Its position is clamped to the screen set by
+    /// `setScreenSize` (a pointer dragged out of the window, or a replay's
+    /// wild numbers, never reaches the game as a far-off or non-finite point).
+    void push(EventType type, glm::vec2 position) { queued_.push_back({type, clampToScreen(position)}); }
+    /// The screen in game pixels; until set, positions are only kept finite.
+    void setScreenSize(glm::vec2 size) {
+        low_ = glm::vec2(0);
+        high_ = size;
+    }
     /// The platform's "back" (Esc on a desktop, the back key on a phone), seen by
     /// the frame after it is pushed.
     void pushBack() { backQueued_ = true; }
@@ -77,6 +85,7 @@ class Input {
 
   private:
     void add(TouchPhase phase, glm::vec2 position);
+    glm::vec2 clampToScreen(glm::vec2 p) const;
 
     std::vector<Event> queued_;
     std::vector<Touch> phases_;
@@ -86,6 +95,7 @@ class Input {
     bool focusLostQueued_ = false, focusLost_ = false;
     float wheelQueued_ = 0, wheel_ = 0;
     glm::vec2 position_{0}, previous_{0};
+    glm::vec2 low_{-1e6f}, high_{1e6f};
 };
 
 }  // namespace engine

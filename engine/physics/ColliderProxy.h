@@ -60,6 +60,9 @@ class ColliderProxy {
     int layer() const { return layer_; }
     /// The body whose built shape holds this collider's shape (it must let go before the shape changes).
     PhysicsBody* shapeUser = nullptr;
+    /// The body whose wanted parts list this proxy (PhysicsBody::attach), so
+    /// that asking again costs nothing however many parts the body has.
+    PhysicsBody* partsListedIn = nullptr;
     std::uint64_t syncedVersion = 0;
     std::uint64_t chainHash = 0;
     /// Creation order within the world: the order simulated colliders are visited in.

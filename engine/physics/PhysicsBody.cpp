@@ -48,12 +48,19 @@ PhysicsBody::~PhysicsBody() {
 bool PhysicsBody::isDynamic() const { return !body_->isStaticOrKinematicObject(); }
 
 void PhysicsBody::attach(ColliderProxy& part) {
-    if (std::find(parts_.begin(), parts_.end(), &part) == parts_.end()) parts_.push_back(&part);
+    if (part.partsListedIn != this) {
+        if (part.partsListedIn) part.partsListedIn->detach(part);
+        parts_.push_back(&part);
+        part.partsListedIn = this;
+    }
     needsRebuild = true;
 }
 
 void PhysicsBody::detach(ColliderProxy& part) {
-    std::erase(parts_, &part);
+    if (part.partsListedIn == this) {
+        std::erase(parts_, &part);
+        part.partsListedIn = nullptr;
+    }
     for (ColliderProxy*& b : built_) {
         if (b == &part) b = nullptr;  // the child stays in the shape until the rebuild
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -199,11 +200,29 @@ void PhysicsWorld::flush() {
     buildJoints();
 }
 
-Rigidbody* PhysicsWorld::owningBody(const Collider& c) {
+Rigidbody* PhysicsWorld::owningBody(const Collider& c) const {
     for (Transform* t = &c.transform(); t; t = t->parent()) {
-        if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->simulated_) return rb;
+        const GameObject* object = &t->gameObject();
+        const auto it = std::lower_bound(
+            bodyOfObject_.begin(), bodyOfObject_.end(), object,
+            [](const auto& entry, const GameObject* o) { return std::less<>()(entry.first, o); });
+        if (it != bodyOfObject_.end() && it->first == object) return it->second;
     }
     return nullptr;
+}
+
+void PhysicsWorld::noteBodyEnabled(Rigidbody& rb) {
+    noteBodyDisabled(rb);  // listed once however often it is enabled
+    const GameObject* object = &rb.gameObject();
+    // After any others of the same object: the one enabled first owns its colliders.
+    const auto it = std::upper_bound(
+        bodyOfObject_.begin(), bodyOfObject_.end(), object,
+        [](const GameObject* o, const auto& entry) { return std::less<>()(o, entry.first); });
+    bodyOfObject_.insert(it, {object, &rb});
+}
+
+void PhysicsWorld::noteBodyDisabled(const Rigidbody& rb) {
+    std::erase_if(bodyOfObject_, [&rb](const auto& entry) { return entry.second == &rb; });
 }
 
 void PhysicsWorld::resolveCollider(Collider& c) {
@@ -354,6 +373,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         rb.body_ = &own(bodies_, std::make_unique<PhysicsBody>(rb, *bullet_));
         rb.body_->serial = nextSerial_++;
     }
+    noteBodyEnabled(rb);
     PhysicsBody& b = *rb.body_;
     b.needsRebuild = true;
     // A body new to its object may be the one a joint there was waiting for.
@@ -368,6 +388,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
+    noteBodyDisabled(rb);
     PhysicsBody* b = rb.body_;
     if (!b) return;
     if (rb.jointed_) jointsDirty_ = true;
@@ -383,6 +404,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::forgetBody(Rigidbody& rb) {
+    noteBodyDisabled(rb);
     PhysicsBody* b = rb.body_;
     if (!b) return;
     // Only a body some joint has looked for can be in a built joint: the
@@ -396,6 +418,7 @@ void PhysicsWorld::forgetBody(Rigidbody& rb) {
     for (ColliderProxy* p : b->parts()) {
         if (Collider* c = p->collider()) pendingColliders_.push_back(c);
         p->leave();
+        p->partsListedIn = nullptr;  // the body goes below
     }
     while (!b->riders().empty()) {
         ColliderProxy* p = b->riders().front();
@@ -438,7 +461,8 @@ void PhysicsWorld::forgetCollider(Collider& c) {
     if (!p) return;
     if (p->shapeUser) p->shapeUser->dropShapeOf(*p);
     if (p->role() == ColliderProxy::Role::Part) p->body()->detach(*p);
-    p->leave();  // off its body's riders
+    if (p->partsListedIn) p->partsListedIn->detach(*p);  // no body may keep a pointer to it
+    p->leave();                                          // off its body's riders
     unlistCollider(*p);
     std::erase(pendingColliders_, &c);
     eraseOwned(colliders_, p);

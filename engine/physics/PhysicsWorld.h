@@ -108,7 +108,12 @@ class PhysicsWorld : public Service {
     void jointChanged(Joint& j);
 
   private:
-    static Rigidbody* owningBody(const Collider& c);
+    /// The nearest enabled Rigidbody at or above the collider: a lookup per
+    /// ancestor, not a scan of its components (an object may carry thousands
+    /// of colliders, each resolved in turn).
+    Rigidbody* owningBody(const Collider& c) const;
+    void noteBodyEnabled(Rigidbody& rb);
+    void noteBodyDisabled(const Rigidbody& rb);
     void loadLayerMatrix();
     void detectChanges();
     void flush();
@@ -142,6 +147,9 @@ class PhysicsWorld : public Service {
     std::vector<PhysicsBody*> simulatedBodies_;
     std::vector<ColliderProxy*> simulatedColliders_;  // enabled Colliders, by serial
     std::vector<Collider*> pendingColliders_;         // membership to settle at the next flush
+    // Enabled Rigidbodies by their object, sorted by object address; kept in a
+    // vector so pooled bodies coming and going allocate nothing.
+    std::vector<std::pair<const GameObject*, Rigidbody*>> bodyOfObject_;
     std::vector<Collider*> scratchColliders_;
     std::vector<PhysicsBody*> scratchBodies_;
     std::uint64_t nextSerial_ = 0;

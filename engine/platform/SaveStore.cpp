@@ -104,7 +104,12 @@ Json encodeFloat(float f) {
 }
 
 std::optional<float> decodeFloat(const Json& j) {
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number()) {
+        // A number no float holds is not a float this store wrote ("inf" is spelled out).
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+        return static_cast<float>(d);
+    }
     if (j == "nan") return std::numeric_limits<float>::quiet_NaN();
     if (j == "inf") return std::numeric_limits<float>::infinity();
     if (j == "-inf") return -std::numeric_limits<float>::infinity();
@@ -262,8 +267,10 @@ std::optional<std::filesystem::path> claimBadPath(const std::filesystem::path& p
 
 /// Renames `from` to `to` unless something is already at `to` (then false, errno EEXIST).
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     // A file system without the no-replace flag: a check right before is the best it allows.
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) {

@@ -47,12 +47,10 @@ QUIVER_REGISTER_COMPONENT(ParticleSystem)
 
 bool FieldCodec<ParticleBurst>::read(const Json& j, ParticleBurst& out, LoadContext& ctx) {
     if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number_integer()) {
-        out.time = j[0].get<float>();
-        out.count = j[1].get<int>();
+        if (!readFloat(j[0], out.time, ctx) || !readInt(j[1], out.count, ctx)) return false;
     } else if (j.is_object() && j.contains("time") && j.contains("count") && j["time"].is_number() &&
                j["count"].is_number_integer()) {
-        out.time = j["time"].get<float>();
-        out.count = j["count"].get<int>();
+        if (!readFloat(j["time"], out.time, ctx) || !readInt(j["count"], out.count, ctx)) return false;
     } else {
         return ctx.fail("expected a burst [time, count] or {\"time\": t, \"count\": n}");
     }

@@ -54,7 +54,8 @@ struct RunResult {
 };
 
 RunResult runBinary(const std::string& args) {
-    const std::string errFile = testing::TempDir() + "quiver-stderr.txt";
+    // One file per test process: ctest runs this suite's tests side by side.
+    const std::string errFile = testing::TempDir() + "quiver-stderr-" + std::to_string(::getpid()) + ".txt";
     // A run that never ends fails the test instead of hanging it.
     const std::string cmd =
         "timeout 120 " + std::string(QUIVER_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
@@ -176,6 +177,8 @@ TEST(AppTest, ReplayFilesAreCheckedWithFileAndPath) {
         {R"({"events": [{"frame": -1, "type": "down", "x": 1, "y": 1}]})", "r.json: /events/0/frame"},
         {R"({"events": [{"frame": 1, "type": "tap", "x": 1, "y": 1}]})", "r.json: /events/0/type"},
         {R"({"events": [{"frame": 1, "type": "up", "x": "a", "y": 1}]})", "r.json: /events/0/x"},
+        {R"({"events": [{"frame": 1, "type": "down", "x": 1e300, "y": 1}]})", "r.json: /events/0/x"},
+        {R"({"events": [{"frame": 1, "type": "down", "x": 1, "y": -1e39}]})", "r.json: /events/0/y"},
     };
     for (const auto& c : cases) {
         app::Replay r;
@@ -213,6 +216,34 @@ TEST(AppTest, BinaryFailsWithOneClearLineOnBadFlagsOrData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const RunResult r = runBinary(c.args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// Shared data the game reads only when it first needs it (the layer matrix,
+// animation controllers) is checked before the first scene, so a fault ends the
+// run at once instead of leaving every layer colliding or a stage unwinnable.
+TEST(AppTest, BrokenSharedDataEndsTheRunWithOneLineNamingFileAndPath) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"physics.json", "{", "physics.json: malformed JSON"},
+        {"physics.json", R"({"ignore": [["Default", "Nowhere"]]})",
+         "physics.json: /ignore/0/1: unknown layer"},
+        {"anim/enemy.json", "{", "anim/enemy.json: malformed JSON"},
+        {"layers.json", "{", "layers.json: malformed JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.text);
+        testsupport::TempAssets assets({"layers.json", "physics.json"});
+        assets.write("scenes/s.json", R"({"objects": [{"name": "A"}]})");
+        assets.write(c.file, c.text);
+        const RunResult r = runBinary("--headless --frames 1 --scene s --assets-dir " + assets.root() +
+                                      " --data-dir " + assets.root() + "/data");
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -103,7 +103,31 @@ TEST_F(DataLoadingTest, EveryKindOfBadFileIsOneErrorNamingFileAndPathAndTheScene
         {"nested bad field",
          R"({"objects": [{"children": [{"components": [{"type": "Probe", "count": 1.5}]}]}]})",
          "bad.json: /objects/0/children/0/components/0/count: expected a whole number"},
+        {"position beyond float range", R"({"objects": [{"position": [1e39, 0, 0]}]})",
+         "bad.json: /objects/0/position/0: the number 1e+39 is too large for a float"},
+        {"rotation beyond float range", R"({"objects": [{"rotation": [0, 1e300, 0]}]})",
+         "bad.json: /objects/0/rotation/1: the number"},
+        {"float field beyond float range",
+         R"({"objects": [{"components": [{"type": "Probe", "speed": -1e39}]}]})",
+         "bad.json: /objects/0/components/0/speed: the number"},
+        {"whole number beyond int",
+         R"({"objects": [{"components": [{"type": "Probe", "count": 2147483648}]}]})",
+         "bad.json: /objects/0/components/0/count: the number is too large"},
+        {"whole float beyond int", R"({"objects": [{"components": [{"type": "Probe", "count": -1e10}]}]})",
+         "bad.json: /objects/0/components/0/count: the number is out of range"},
+        {"reference into a missing child",
+         R"({"objects": [{"id": "m", "children": [{"name": "c"}]},
+                         {"components": [{"type": "Probe", "other": "@m/no/such/child"}]}]})",
+         "bad.json: /objects/1/components/0/other: \"@m\" has no child \"no/such/child\""},
+        {"override of a missing child",
+         R"({"objects": [{"template": "Prefabs/Plain", "overrides": {"Leg/Probe": {"speed": 1}}}]})",
+         "bad.json: /objects/0/overrides/Leg/Probe: the placed template has no child \"Leg\""},
+        {"override of a missing component",
+         R"({"objects": [{"template": "Prefabs/Plain", "overrides": {"Arm/Probe": {"speed": 1}}}]})",
+         "bad.json: /objects/0/overrides/Arm/Probe: the placed template has no Probe at \"Arm\""},
     };
+    assets.write("Resources/Prefabs/Plain.json",
+                 R"({"name": "Plain", "components": [{"type": "Probe"}], "children": [{"name": "Arm"}]})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         assets.write("scenes/bad.json", c.text);
@@ -128,6 +152,43 @@ TEST_F(DataLoadingTest, TemplateThatPlacesItselfIsRefused) {
     std::string error;
     EXPECT_EQ(engine.assets().loadTemplate("Loop", error), nullptr);
     EXPECT_NE(error.find("includes itself"), std::string::npos) << error;
+}
+
+// Checked the way they will be built: a reference or override that reaches a
+// placed template's child, or a child this node adds, is fine.
+TEST_F(DataLoadingTest, ReferencesAndOverridesIntoPlacedTemplatesAreCheckedBeforeBuilding) {
+    assets.write("Resources/Prefabs/Plain.json",
+                 R"({"name": "Plain", "components": [{"type": "Probe"}],
+                     "children": [{"name": "Arm", "components": [{"type": "Probe"}]}]})");
+    assets.write("scenes/ok.json", R"({"objects": [
+        {"id": "p", "template": "Prefabs/Plain", "overrides": {"Probe": {"speed": 2}, "Arm/Probe": {"speed": 3}},
+         "children": [{"name": "Extra"}]},
+        {"components": [{"type": "Probe", "other": "@p/Arm", "otherProbe": "@p"}]},
+        {"components": [{"type": "Probe", "other": "@p/Extra"}]}]})");
+    ASSERT_EQ(world.loadSceneNow("ok"), "");
+    EXPECT_EQ(world.find("Plain")->transform().find("Arm")->gameObject().getComponent<Probe>()->speed, 3);
+}
+
+// Malformed data as deep as it likes must be an error, not a stack overflow.
+TEST_F(DataLoadingTest, DeepNestingIsRefusedWithFileAndPath) {
+    std::string deep = R"({"name": "n"})";
+    for (int i = 0; i < 10000; ++i) deep = R"({"children": [)" + deep + "]}";
+    assets.write("scenes/deep.json", R"({"objects": [)" + deep + "]}");
+    std::string error = world.loadSceneNow("deep");
+    EXPECT_NE(error.find("deep.json: /objects/0/children/0/children/0/"), std::string::npos)
+        << error.substr(0, 200);
+    EXPECT_NE(error.find("objects nest deeper than 64 levels"), std::string::npos) << error.substr(0, 200);
+
+    // A chain of templates, each placing the next.
+    for (int i = 0; i < 3000; ++i) {
+        assets.write("Resources/Chain/T" + std::to_string(i) + ".json",
+                     R"({"children": [{"template": "Chain/T)" + std::to_string(i + 1) + R"("}]})");
+    }
+    assets.write("scenes/chain.json", R"({"objects": [{"template": "Chain/T0"}]})");
+    error = world.loadSceneNow("chain");
+    EXPECT_NE(error.find("chain.json: /objects/0/template: "), std::string::npos) << error.substr(0, 300);
+    EXPECT_NE(error.find("templates place templates more than 16 deep"), std::string::npos)
+        << error.substr(0, 300);
 }
 
 TEST_F(DataLoadingTest, PathsOutsideTheAssetsFolderAreRefused) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -85,6 +86,26 @@ TEST(InputTest, CancelOrReleaseWithNothingHeldIsIgnored) {
     EXPECT_TRUE(in.touchPhases().empty());
     EXPECT_FALSE(in.pointerCanceled());
     EXPECT_FALSE(in.pointerReleased());
+}
+
+// Replays and drags past the window edge can give any number; the game must
+// only ever see a point on the screen (a far-off one made the bow's aim NaN).
+TEST(InputTest, PositionsAreClampedToTheScreen) {
+    Input in;
+    in.setScreenSize({720, 1280});
+    const struct {
+        engine::Vec2 pushed, seen;
+    } cases[] = {
+        {{3e38f, -3e38f}, {720, 0}},
+        {{-5, 2000}, {0, 1280}},
+        {{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}, {720, 0}},
+        {{360, 640}, {360, 640}},
+    };
+    for (const auto& c : cases) {
+        in.push(Ev::Move, c.pushed);
+        in.beginFrame();
+        EXPECT_EQ(in.pointerPosition(), c.seen) << c.pushed.x << ", " << c.pushed.y;
+    }
 }
 
 }  // namespace

@@ -115,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SceneRegression,
                              Case{"scene/number-overflow.json", Where::Loader, "number overflow"},
                              // A 7000-by-2 enemy grid stalled the first frame for minutes.
                              Case{"scene/huge-enemy-grid.json", Where::Log,
-                                  "rowNum 7000 x columnNum 2 is more than 1000 enemies"}),
+                                  "rowNum 7000 x columnNum 2 is more than 1000 enemies"},
+                             // Loaded silently as infinity, which then spread through the transforms.
+                             Case{"scene/position-beyond-float.json", Where::Loader,
+                                  "/objects/0/position/0: the number 1e+39 is too large for a float"}),
                          inputName);
 
 // ---- template files (fuzz_template) ----
@@ -132,7 +135,9 @@ TEST_P(TemplateRegression, GivesACleanError) {
 INSTANTIATE_TEST_SUITE_P(Inputs, TemplateRegression,
                          ::testing::Values(
                              // The same overflow, met while reading a placed template.
-                             Case{"template/number-overflow.json", Where::Loader, "number overflow"}),
+                             Case{"template/number-overflow.json", Where::Loader, "number overflow"},
+                             Case{"template/rotation-beyond-float.json", Where::Loader,
+                                  "/rotation/1: the number 1e+300 is too large for a float"}),
                          inputName);
 
 }  // namespace
