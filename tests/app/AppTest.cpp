@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "app/Replay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "tests/support/QuiverBinary.h"
 #include "tests/support/TempAssets.h"
 
 using namespace engine;
@@ -39,31 +37,9 @@ QUIVER_REGISTER_COMPONENT(Wanderer)
 
 }  // namespace apptest
 
-namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct RunResult {
-    int status;
-    std::string err;
-};
-
-RunResult runBinary(const std::string& args) {
-    // One file per test process: ctest runs this suite's tests side by side.
-    const std::string errFile = testing::TempDir() + "quiver-stderr-" + std::to_string(::getpid()) + ".txt";
-    // A run that never ends fails the test instead of hanging it.
-    const std::string cmd =
-        "timeout 120 " + std::string(QUIVER_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errFile)};
-}
-
-}  // namespace
+using testsupport::BinaryRun;
+using testsupport::readFile;
+using testsupport::runQuiver;
 
 TEST(AppTest, SameSeedAndReplayGiveByteIdenticalTraces) {
     apptest::registerTypeWanderer(TypeRegistry::instance());
@@ -71,7 +47,8 @@ TEST(AppTest, SameSeedAndReplayGiveByteIdenticalTraces) {
     assets.write("scenes/wander.json",
                  R"({"objects": [{"name": "w1", "components": [{"type": "Wanderer"}]},
                                   {"name": "w2", "components": [{"type": "Wanderer"}]}]})");
-    const std::string replay = testing::TempDir() + "replay.json";
+    const testsupport::TempDir dir;
+    const std::string replay = (dir.path() / "replay.json").string();
     std::ofstream(replay) << R"({"events": [{"frame": 5, "type": "down", "x": 100, "y": 200},
                                             {"frame": 9, "type": "move", "x": 120, "y": 400},
                                             {"frame": 20, "type": "up", "x": 120, "y": 400}]})";
@@ -83,8 +60,9 @@ TEST(AppTest, SameSeedAndReplayGiveByteIdenticalTraces) {
         o.headless = true;
         o.frames = 40;
         o.seed = i < 2 ? 42 : 43;
+        o.dataDir = (dir.path() / "data").string();
         o.replayFile = replay;
-        o.traceFile = testing::TempDir() + "trace" + std::to_string(i) + ".jsonl";
+        o.traceFile = (dir.path() / ("trace" + std::to_string(i) + ".jsonl")).string();
         o.traceFields = {"Wanderer.pos", "Wanderer.held"};
         ASSERT_EQ(app::runApp(o), 0);
         traces[i] = readFile(o.traceFile);
@@ -92,11 +70,8 @@ TEST(AppTest, SameSeedAndReplayGiveByteIdenticalTraces) {
     EXPECT_EQ(traces[0], traces[1]);
     EXPECT_NE(traces[0], traces[2]);  // the seed matters
     // One line per frame, with the held pointer visible between down and up.
-    std::istringstream lines(traces[0]);
-    std::string line;
     int n = 0, heldFrames = 0;
-    while (std::getline(lines, line)) {
-        const auto j = nlohmann::json::parse(line);
+    for (const nlohmann::json& j : testsupport::readJsonLines((dir.path() / "trace0.jsonl").string())) {
         EXPECT_EQ(j["frame"], n);
         EXPECT_EQ(j["scene"], "wander");
         ASSERT_EQ(j["objects"].size(), 2u);
@@ -160,9 +135,9 @@ TEST(AppTest, AScreenshotRunWithoutFramesStopsAfterTheFirstStageIsUp) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->frames, -1) << "the bot's levels end the run";
 
-    const std::string shot = testing::TempDir() + "quiver-default-shot.png";
-    std::filesystem::remove(shot);
-    const RunResult r = runBinary("--screenshot " + shot + " --data-dir " + testing::TempDir());
+    const testsupport::TempDir dir;
+    const std::string shot = (dir.path() / "shot.png").string();
+    const BinaryRun r = runQuiver("--screenshot " + shot + " --data-dir " + (dir.path() / "data").string());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
@@ -215,7 +190,7 @@ TEST(AppTest, BinaryFailsWithOneClearLineOnBadFlagsOrData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const RunResult r = runBinary(c.args);
+        const BinaryRun r = runQuiver(c.args);
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -242,7 +217,7 @@ TEST(AppTest, BrokenSharedDataEndsTheRunWithOneLineNamingFileAndPath) {
         testsupport::TempAssets assets({"layers.json", "physics.json"});
         assets.write("scenes/s.json", R"({"objects": [{"name": "A"}]})");
         assets.write(c.file, c.text);
-        const RunResult r = runBinary("--headless --frames 1 --scene s --assets-dir " + assets.root() +
+        const BinaryRun r = runQuiver("--headless --frames 1 --scene s --assets-dir " + assets.root() +
                                       " --data-dir " + assets.root() + "/data");
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/platform/AssetsDir.h"
+#include "tests/support/QuiverBinary.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -22,9 +22,7 @@ void installCopy(const fs::path& dir, const fs::path& assets) {
 }
 
 int run(const fs::path& binary, const std::string& args) {
-    const int raw =
-        std::system((binary.string() + " --headless --frames 2 " + args + " 2>/dev/null").c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return testsupport::runBinary(binary, "--headless --frames 2 " + args).status;
 }
 
 }  // namespace

@@ -9,14 +9,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -87,11 +86,9 @@ TEST_P(StopSignalTest, EndsCleanlyWithTheSaveWholeAndTheScreenshotWritten) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
 
-    std::ifstream in(dir.path() / "dataz.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json save = nlohmann::json::parse(text.str(), nullptr, false);
-    EXPECT_TRUE(save.is_object() && save.contains("clearstage")) << text.str();
+    const std::string text = testsupport::readFile(dir.path() / "dataz.json");
+    const nlohmann::json save = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_TRUE(save.is_object() && save.contains("clearstage")) << text;
     EXPECT_EQ(std::filesystem::exists(shot), c.screenshot);
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "tests/support/QuiverBinary.h"
 #include "tests/support/TempAssets.h"
 
 namespace tracetest {
@@ -26,27 +26,9 @@ QUIVER_REGISTER_COMPONENT(Tagged)
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<nlohmann::json> readLines(const std::string& path) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(readFile(path));
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
-
-/// Runs the binary; the exit status and what it wrote to stderr.
-std::pair<int, std::string> runBinary(const std::string& args) {
-    const std::string errFile = testing::TempDir() + "quiver-trace-stderr.txt";
-    const std::string cmd = std::string(QUIVER_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errFile)};
-}
+using testsupport::readFile;
+using testsupport::readJsonLines;
+using testsupport::runQuiver;
 
 void expectNear(const nlohmann::json& actual, std::array<float, 3> expected) {
     ASSERT_EQ(actual.size(), 3u) << actual;
@@ -67,12 +49,13 @@ TEST(TraceTest, EveryTypeReadsItsObjectsPlaceTurnScaleAndLayer) {
     o.scene = "placed";
     o.headless = true;
     o.frames = 2;
-    o.traceFile = testing::TempDir() + "placed.jsonl";
+    o.dataDir = assets.root() + "/data";
+    o.traceFile = assets.root() + "/placed.jsonl";
     o.traceFields = {"BoxCollider.position", "BoxCollider.eulerAngles", "BoxCollider.localScale",
                      "BoxCollider.layer", "Tagged.layer"};
     ASSERT_EQ(app::runApp(o), 0);
 
-    const std::vector<nlohmann::json> lines = readLines(o.traceFile);
+    const std::vector<nlohmann::json> lines = readJsonLines(o.traceFile);
     ASSERT_EQ(lines.size(), 2u);
     const nlohmann::json& objects = lines[1]["objects"];
     ASSERT_EQ(objects.size(), 2u);
@@ -88,23 +71,24 @@ TEST(TraceTest, EveryTypeReadsItsObjectsPlaceTurnScaleAndLayer) {
 
 TEST(TraceTest, AFlyingArrowFollowsItsLaunchVelocityAndGravity) {
     // Tap to start, then swipe and lift to shoot; one frame is one physics step.
-    const std::string replay = testing::TempDir() + "shot.json";
+    const testsupport::TempDir dir;
+    const std::string replay = (dir.path() / "shot.json").string();
     std::ofstream(replay) << R"({"events": [
         {"frame": 20, "type": "down", "x": 360, "y": 300}, {"frame": 22, "type": "up", "x": 360, "y": 300},
         {"frame": 40, "type": "down", "x": 360, "y": 500}, {"frame": 45, "type": "move", "x": 360, "y": 560},
         {"frame": 50, "type": "up", "x": 360, "y": 560}]})";
-    const std::string trace = testing::TempDir() + "arena.jsonl";
-    const auto [status, err] = runBinary(
+    const std::string trace = (dir.path() / "arena.jsonl").string();
+    const testsupport::BinaryRun run = runQuiver(
         "--headless --scene testarena --frames 120 --frame-dt 0.02 --replay " + replay + " --trace " + trace +
         " --trace-fields ArrowControl.position,ArrowControl.initVel,TarEnemy.position,TarEnemy.layer");
-    ASSERT_EQ(status, 0) << err;
+    ASSERT_EQ(run.status, 0) << run.err;
 
     constexpr float kStep = 0.02f, kGravity = -9.81f;
     std::vector<std::array<float, 3>>
         path;  // the first active arrow, each frame while it climbs or falls freely
     nlohmann::json initVel;
     bool sawEnemy = false;
-    for (const nlohmann::json& line : readLines(trace)) {
+    for (const nlohmann::json& line : readJsonLines(trace)) {
         for (const nlohmann::json& o : line["objects"]) {
             if (o["type"] == "TarEnemy") {
                 sawEnemy = true;
@@ -134,7 +118,8 @@ TEST(TraceTest, AFlyingArrowFollowsItsLaunchVelocityAndGravity) {
 }
 
 TEST(TraceTest, FailuresToWriteOrStartAreReportedAndSpareAnEarlierTrace) {
-    const std::string earlier = testing::TempDir() + "earlier.jsonl";
+    const testsupport::TempDir dir;
+    const std::string earlier = (dir.path() / "earlier.jsonl").string();
     std::ofstream(earlier) << "kept\n";
     const struct {
         std::string args;
@@ -150,10 +135,10 @@ TEST(TraceTest, FailuresToWriteOrStartAreReportedAndSpareAnEarlierTrace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const auto [status, err] = runBinary(c.args);
-        EXPECT_NE(status, 0);
-        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        const testsupport::BinaryRun run = runQuiver(c.args);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
     EXPECT_EQ(readFile(earlier), "kept\n");
 }

@@ -1,15 +1,14 @@
 #include "app/Autoplay.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <regex>
 
 #include "BotFixture.h"
 #include "game/core/SaveManager.h"
 #include "game/targets/TarEnemyGenerator.h"
+#include "tests/support/QuiverBinary.h"
 
 using app::Autoplay;
 using autoplay_test::BotRun;
@@ -102,19 +101,6 @@ TEST(AutoplayTest, BuysTheUpgradesItCanAffordCheaperFirst) {
 
 namespace {
 
-/// Runs the quiver binary with `args`; its standard output and exit status.
-std::string runQuiver(const std::string& args, int& exitStatus) {
-    const std::string cmd = std::string(QUIVER_BINARY) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    std::string out;
-    if (!pipe) return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, pipe)) out += buf;
-    const int status = pclose(pipe);
-    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
 bool isPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char magic[4] = {};
@@ -126,10 +112,10 @@ bool isPng(const std::string& path) {
 
 TEST(AutoplayTest, TheQuiverBinaryPrintsOneLinePerLevel) {
     TempDir data;
-    int status = -1;
-    const std::string out =
-        runQuiver("--headless --autoplay --levels 2 --data-dir " + data.path().string(), status);
-    EXPECT_EQ(status, 0);
+    const testsupport::BinaryRun run =
+        testsupport::runQuiver("--headless --autoplay --levels 2 --data-dir " + data.path().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string& out = run.out;
     const std::regex line(R"(level (\d+) +(\w+) +(cleared|lost) +[0-9.]+ s +coins (\d+)\n)");
     std::vector<std::string> levels;
     for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
@@ -140,12 +126,11 @@ TEST(AutoplayTest, TheQuiverBinaryPrintsOneLinePerLevel) {
 TEST(AutoplayTest, WithAScreenshotPathEachLevelKeepsAFrameOfPlay) {
     TempDir data;
     const std::string shot = data.path().string() + "/demo.png";
-    int status = -1;
     // A small screen keeps the offscreen drawing quick.
-    runQuiver("--headless --autoplay --levels 1 --screen 144x256 --data-dir " + data.path().string() +
-                  " --screenshot " + shot,
-              status);
-    EXPECT_EQ(status, 0);
+    const testsupport::BinaryRun run =
+        testsupport::runQuiver("--headless --autoplay --levels 1 --screen 144x256 --data-dir " +
+                               data.path().string() + " --screenshot " + shot);
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(isPng(data.path().string() + "/demo-level1.png"));
     EXPECT_TRUE(isPng(shot));
 }

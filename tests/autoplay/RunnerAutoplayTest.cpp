@@ -9,14 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
-#include "tests/support/TempDir.h"
+#include "tests/support/QuiverBinary.h"
 
 namespace {
 
@@ -46,9 +44,7 @@ struct Story {
 
 Story read(const std::string& traceFile) {
     Story s;
-    std::ifstream in(traceFile);
-    for (std::string line; std::getline(in, line);) {
-        const Json frame = Json::parse(line);
+    for (const Json& frame : testsupport::readJsonLines(traceFile)) {
         for (const Json& o : frame["objects"]) {
             const std::string type = o["type"];
             if (type == "TouchOperate") {
@@ -85,13 +81,12 @@ TEST_P(RunnerAutoplayTest, TheBotsTouchesShowInTheTrace) {
     const Course& c = GetParam();
     testsupport::TempDir dir;
     const std::string trace = (dir.path() / "trace.jsonl").string();
-    const std::string cmd =
-        std::string(QUIVER_BINARY) + " --headless --autoplay --levels 1 --scene " + c.scene + " --data-dir " +
+    const testsupport::BinaryRun run = testsupport::runQuiver(
+        "--headless --autoplay --levels 1 --scene " + std::string(c.scene) + " --data-dir " +
         (dir.path() / "data").string() + " --trace " + trace +
         " --trace-fields TouchOperate.lineSerial,RivalControl.status,RivalControl.pickedGem,"
-        "BallManager.GoalInNum,PlayerControl.position,ResultControl.position" +
-        " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        "BallManager.GoalInNum,PlayerControl.position,ResultControl.position");
+    ASSERT_EQ(run.status, 0) << run.err;
     const Story s = read(trace);
     EXPECT_TRUE(s.ended) << "the course plays to its result panel";
 

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "engine/core/LoadContext.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/QuiverBinary.h"
 
 namespace balls_test {
 namespace {
@@ -21,20 +19,17 @@ TEST(RunnerCourseTest, TheCarrierDeliversChainsOfBallsIntoTheGoalHole) {
     testsupport::TempDir dir;
     const std::string trace = (dir.path() / "trace.jsonl").string();
     testsupport::TempDir runData;
-    const std::string cmd = std::string(QUIVER_BINARY) + " --scene runner004 --headless --frames 1500" +
-                            " --data-dir " + runData.path().string() + " --trace " + trace +
-                            " --trace-fields BallManager.GoalInNum,GoalHole.HoleInNum,"
-                            "BallControl.UniqueId,BallControl.status,BallControl.IsHanged,BallControl.layer" +
-                            " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const testsupport::BinaryRun run = testsupport::runQuiver(
+        "--scene runner004 --headless --frames 1500 --data-dir " + runData.path().string() + " --trace " +
+        trace +
+        " --trace-fields BallManager.GoalInNum,GoalHole.HoleInNum,"
+        "BallControl.UniqueId,BallControl.status,BallControl.IsHanged,BallControl.layer");
+    ASSERT_EQ(run.status, 0) << run.err;
 
     int goalIn = 0, holeIn = 0, lines = 0;
     std::set<int> carriers, inGoal, broken;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const engine::Json& frame : testsupport::readJsonLines(trace)) {
         ++lines;
-        const engine::Json frame = engine::Json::parse(line);
         for (const engine::Json& o : frame["objects"]) {
             const std::string type = o["type"];
             if (type == "BallManager") goalIn = o["GoalInNum"];

@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "engine/core/LoadContext.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/QuiverBinary.h"
 
 namespace {
 
@@ -29,22 +27,19 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     testsupport::TempDir dir;
     const std::string trace = (dir.path() / "trace.jsonl").string();
     testsupport::TempDir runData;
-    const std::string cmd = std::string(QUIVER_BINARY) + " --scene runner001 --headless --frames 1200" +
-                            " --data-dir " + runData.path().string() + " --trace " + trace +
-                            " --trace-fields RivalControl.status,RivalControl.speed,RivalControl.pickedGem,"
-                            "CharaManager.FirstChara" +
-                            " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const testsupport::BinaryRun run = testsupport::runQuiver(
+        "--scene runner001 --headless --frames 1200 --data-dir " + runData.path().string() + " --trace " +
+        trace +
+        " --trace-fields "
+        "RivalControl.status,RivalControl.speed,RivalControl.pickedGem,CharaManager.FirstChara");
+    ASSERT_EQ(run.status, 0) << run.err;
 
     std::map<int, RivalStory> rivals;
     std::map<int, std::string> last;
     std::set<int> leaders;
     int lines = 0, leaderChanges = 0, leader = -1;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const engine::Json& frame : testsupport::readJsonLines(trace)) {
         ++lines;
-        const engine::Json frame = engine::Json::parse(line);
         for (const engine::Json& o : frame["objects"]) {
             if (o["type"] == "CharaManager" && o["FirstChara"].is_object()) {
                 const int id = o["FirstChara"]["id"];

@@ -7,10 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/OpenAlAudioBackend.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -18,7 +18,8 @@ TEST(DeviceProbeTest, AFailedProbePrintsNothingOfItsOwn) {
     // The real sound system, not the silent driver the test environment picks (each test runs
     // in a process of its own, so OpenAL reads this at its first call).
     setenv("ALSOFT_DRIVERS", "alsa,pulse", 1);
-    const std::string file = testing::TempDir() + "quiver-probe-stderr.txt";
+    const testsupport::TempDir dir;
+    const std::string file = (dir.path() / "stderr.txt").string();
     std::fflush(stderr);
     const int saved = ::dup(STDERR_FILENO);
     const int capture = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -32,7 +33,5 @@ TEST(DeviceProbeTest, AFailedProbePrintsNothingOfItsOwn) {
     ::close(saved);
     if (backend) GTEST_SKIP() << "this machine has an audio output device";
     EXPECT_EQ(error, "no audio output device");
-    std::stringstream printed;
-    printed << std::ifstream(file).rdbuf();
-    EXPECT_EQ(printed.str(), "");
+    EXPECT_EQ(testsupport::readFile(file), "");
 }

@@ -14,15 +14,8 @@ namespace {
 using engine::AnalyticsReport;
 using Kind = engine::AnalyticsReport::Kind;
 using savetest::CapturedLog;
-using savetest::readText;
 using savetest::TempFolder;
-
-std::vector<nlohmann::json> readLines(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(readText(file));
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
+using testsupport::readJsonLines;
 
 TEST(AnalyticsFileSink, AppendsOneJsonObjectPerReport) {
     TempFolder folder;
@@ -36,7 +29,7 @@ TEST(AnalyticsFileSink, AppendsOneJsonObjectPerReport) {
     engine::AnalyticsFileSink later(file, capture.log);
     later.levelFinish(false, 0, "-1");
 
-    const std::vector<nlohmann::json> lines = readLines(file);
+    const std::vector<nlohmann::json> lines = readJsonLines(file);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["event"], "levelStart");
     EXPECT_EQ(lines[0]["level"], "3");
@@ -101,7 +94,7 @@ TEST_F(AnalyticsServiceTest, DefaultSinkWritesToTheDataFolderOnlyOnceReported) {
     auto& analytics = engine.service<engine::AnalyticsService>();
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "analytics.jsonl"));
     analytics.levelStart("0");
-    const std::vector<nlohmann::json> lines = readLines(folder.path() / "analytics.jsonl");
+    const std::vector<nlohmann::json> lines = readJsonLines(folder.path() / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["level"], "0");
 }

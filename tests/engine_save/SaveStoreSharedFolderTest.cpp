@@ -25,9 +25,9 @@ namespace {
 
 using engine::SaveStore;
 using savetest::CapturedLog;
-using savetest::readText;
 using savetest::TempFolder;
 using savetest::writeText;
+using testsupport::readFile;
 
 constexpr const char* kFile = "dataz.json";
 constexpr int kInstances = 8;
@@ -129,8 +129,8 @@ TEST(SaveStoreSharedFolder, ADamagedFileIsSetAsideOnceWhenManyRunsFindItAtOnce) 
         damageSeen += WEXITSTATUS(status) == SawDamage;
     }
     EXPECT_EQ(damageSeen, 1) << "only the first run finds the damage; the others find its new save";
-    EXPECT_EQ(readText(folder.path() / "dataz.bad"), "an earlier one");
-    EXPECT_EQ(readText(folder.path() / "dataz.1.bad"), "{ not json");
+    EXPECT_EQ(readFile(folder.path() / "dataz.bad"), "an earlier one");
+    EXPECT_EQ(readFile(folder.path() / "dataz.1.bad"), "{ not json");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "dataz.2.bad"));
 }
 
@@ -164,7 +164,7 @@ TEST(SaveStoreSharedFolder, ASecondRunWaitsForTheFirstThenOnlyReads) {
     ASSERT_GE(capture.lines.size(), 1u);
     EXPECT_NE(capture.lines[0].text.find("another running copy of the game"), std::string::npos)
         << capture.lines[0].text;
-    EXPECT_EQ(readText(folder.path() / kFile), R"({"n": {"int": 7}})");
+    EXPECT_EQ(readFile(folder.path() / kFile), R"({"n": {"int": 7}})");
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ using engine::DateTime;
 using engine::SaveStore;
 using engine::SaveValue;
 using savetest::CapturedLog;
-using savetest::readText;
 using savetest::TempFolder;
 using savetest::writeText;
+using testsupport::readFile;
 
 constexpr const char* kFile = "dataz.json";
 
@@ -88,11 +88,11 @@ TEST_F(SaveStoreTest, FileIsReadableJsonWithTypedEntries) {
     s.set("coins", 120);
     s.set("time", DateTime{2023, 7, 4, 9, 5, 3, 7});
     s.set("speed", 2.5f);
-    const nlohmann::json root = nlohmann::json::parse(readText(file()));
+    const nlohmann::json root = nlohmann::json::parse(readFile(file()));
     EXPECT_EQ(root["coins"], nlohmann::json({{"int", 120}}));
     EXPECT_EQ(root["time"], nlohmann::json({{"datetime", "2023-07-04T09:05:03.007"}}));
     EXPECT_EQ(root["speed"], nlohmann::json({{"float", 2.5}}));
-    EXPECT_NE(readText(file()).find('\n'), std::string::npos) << "indented, one entry a line";
+    EXPECT_NE(readFile(file()).find('\n'), std::string::npos) << "indented, one entry a line";
 }
 
 TEST_F(SaveStoreTest, EachSetRewritesTheFileAtOnce) {
@@ -170,7 +170,7 @@ TEST_P(DamagedSaveFile, IsKeptAsideReportedOnceAndReadsEmpty) {
 
     const std::filesystem::path bad = folder.path() / "dataz.bad";
     ASSERT_TRUE(std::filesystem::exists(bad));
-    EXPECT_EQ(readText(bad), content);
+    EXPECT_EQ(readFile(bad), content);
     EXPECT_FALSE(s.fileExists());
 
     ASSERT_TRUE(s.set("coins", 9));
@@ -200,7 +200,7 @@ TEST_P(DamagedSaveEntry, TakesItsDefaultWhileTheOtherValuesStayAndACopyIsKept) {
     ASSERT_EQ(capture.lines.size(), 2u);
     EXPECT_NE(capture.lines[0].text.find("'coins'"), std::string::npos) << capture.lines[0].text;
     EXPECT_NE(capture.lines[1].text.find("dataz.bad"), std::string::npos) << capture.lines[1].text;
-    EXPECT_EQ(readText(folder.path() / "dataz.bad"), content) << "the file as it was is kept";
+    EXPECT_EQ(readFile(folder.path() / "dataz.bad"), content) << "the file as it was is kept";
 
     // Rewritten without the bad entry: the next run reads it clean and keeps no second copy.
     capture.lines.clear();
@@ -246,7 +246,7 @@ TEST_F(SaveStoreTest, SaveThroughALinkReplacesTheFileItPointsToAndKeepsTheLink) 
     EXPECT_EQ(s.get("coins", 0), 1);
     ASSERT_TRUE(s.set("coins", 2));
     EXPECT_TRUE(std::filesystem::is_symlink(file()));
-    EXPECT_EQ(nlohmann::json::parse(readText(elsewhere / "real.json"))["coins"]["int"], 2);
+    EXPECT_EQ(nlohmann::json::parse(readFile(elsewhere / "real.json"))["coins"]["int"], 2);
     EXPECT_EQ(open().get("coins", 0), 2);
     EXPECT_TRUE(capture.lines.empty());
 }
@@ -263,7 +263,7 @@ TEST_F(SaveStoreTest, LinksAndFoldersPlantedAtTemporaryNamesAreNeverFollowed) {
     SaveStore s = open();
     ASSERT_TRUE(s.set("coins", 2));
     ASSERT_TRUE(s.set("coins", 3));
-    EXPECT_EQ(readText(victim), "untouched");
+    EXPECT_EQ(readFile(victim), "untouched");
     EXPECT_EQ(open().get("coins", 0), 3);
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::symlink_status(folder.path() / "dataz.json.77.0.tmp")))
@@ -301,9 +301,9 @@ TEST_F(SaveStoreTest, LaterDamageNeverOverwritesAnEarlierBadFile) {
     open();
     writeText(file(), "third");
     open();
-    EXPECT_EQ(readText(folder.path() / "dataz.bad"), "first");
-    EXPECT_EQ(readText(folder.path() / "dataz.1.bad"), "second");
-    EXPECT_EQ(readText(folder.path() / "dataz.2.bad"), "third");
+    EXPECT_EQ(readFile(folder.path() / "dataz.bad"), "first");
+    EXPECT_EQ(readFile(folder.path() / "dataz.1.bad"), "second");
+    EXPECT_EQ(readFile(folder.path() / "dataz.2.bad"), "third");
     EXPECT_EQ(capture.lines.size(), 3u);
 }
 

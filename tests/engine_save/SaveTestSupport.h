@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 namespace savetest {
@@ -31,13 +31,6 @@ class CapturedLog {
     engine::Log log;
     std::vector<LogLine> lines;
 };
-
-inline std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;

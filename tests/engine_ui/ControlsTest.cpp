@@ -7,6 +7,7 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -84,7 +85,8 @@ TEST_F(ControlsTest, PressedButtonsAreTintedAndReleasedOnesAreNot) {
 }
 
 TEST_F(ControlsTest, ButtonBindingsFromDataCallTheBoundOperation) {
-    const std::string dir = testing::TempDir() + "ui_binding_assets";
+    const testsupport::TempDir assets;
+    const std::string dir = assets.path().string();
     std::filesystem::create_directories(dir + "/scenes");
     std::ofstream(dir + "/layers.json") << R"({"layers": ["Default"], "tags": ["Untagged"]})";
     std::ofstream(dir + "/scenes/menu.json") << R"({"objects": [

@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "FlowFixture.h"
 #include "game/bow/BowControl.h"
 #include "game/bow/MarkerControl.h"
 #include "game/flow/PauseControl.h"
 #include "game/targets/TargetBase.h"
 #include "game/targets/TargetManager.h"
+#include "tests/support/FileText.h"
 
 namespace flow_test {
 namespace {
@@ -45,11 +43,7 @@ class PauseTest : public FlowFixture {
         engine.input().push(engine::Input::EventType::Up, at);
         frames(1);
     }
-    std::string saved() const {
-        std::stringstream s;
-        s << std::ifstream(saveFile()).rdbuf();
-        return s.str();
-    }
+    std::string saved() const { return testsupport::readFile(saveFile()); }
 
     game::GameManager* gm = nullptr;
     PauseControl* pause = nullptr;

@@ -7,11 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -20,11 +20,8 @@ namespace fs = std::filesystem;
 const fs::path kInputs = fs::path(__FILE__).parent_path() / "inputs";
 
 std::string readInput(const std::string& name) {
-    std::ifstream in(kInputs / name, std::ios::binary);
-    EXPECT_TRUE(in) << "missing regression input " << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    EXPECT_TRUE(fs::is_regular_file(kInputs / name)) << "missing regression input " << name;
+    return testsupport::readFile(kInputs / name);
 }
 
 struct Outcome {

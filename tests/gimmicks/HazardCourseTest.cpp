@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/LoadContext.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/QuiverBinary.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ constexpr int Frames = 1100;
 class Trace {
   public:
     explicit Trace(const std::string& path) {
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) {
-            const engine::Json frame = engine::Json::parse(line);
+        for (const engine::Json& frame : testsupport::readJsonLines(path)) {
             std::map<std::string, std::vector<engine::Json>> byType;
             for (const engine::Json& o : frame["objects"]) byType[o["type"]].push_back(o);
             frames_.push_back(std::move(byType));
@@ -64,15 +61,14 @@ class HazardCourseTest : public testing::Test {
         std::ofstream(replay) << R"({"events": [{"frame": 2, "type": "down", "x": 360, "y": 300},)"
                               << R"( {"frame": 3, "type": "up", "x": 360, "y": 300}]})";
         testsupport::TempDir runData;
-        const std::string cmd =
-            std::string(QUIVER_BINARY) + " --scene runner003 --headless --frames " + std::to_string(Frames) +
-            " --data-dir " + runData.path().string() + " --replay " + replay + " --trace " + trace +
+        const testsupport::BinaryRun run = testsupport::runQuiver(
+            "--scene runner003 --headless --frames " + std::to_string(Frames) + " --data-dir " +
+            runData.path().string() + " --replay " + replay + " --trace " + trace +
             " --trace-fields GmkActivateTrigger.reqDestroy,GmkDoor.yang,GmkDoor.step,GmkGate.step,"
             "GmkGate.position,GmkShutter.step,GmkPile.status,GmkRollingRock.position,GmkMoveWall.status,"
             "GmkMoveWall.position,GmkPendulum.eulerAngles,GmkSwing.eulerAngles,GmkSpikeCylinder.eulerAngles,"
-            "RivalControl.status,RivalControl.layer,RivalControl.position" +
-            " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            "RivalControl.status,RivalControl.layer,RivalControl.position");
+        ASSERT_EQ(run.status, 0) << run.err;
         trace_ = new Trace(trace);
     }
     static void TearDownTestSuite() {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,7 +15,7 @@
 #include "engine/core/LoadContext.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameParameter.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/QuiverBinary.h"
 
 namespace lines_test {
 namespace {
@@ -75,12 +74,11 @@ TEST(Runner002Test, AReplayedStrokeGoesLiveAndSlidesRivalsToTheOtherLane) {
     const std::string trace = (dir.path() / "trace.jsonl").string();
     writeStroke(replay, pixels);
     testsupport::TempDir runData;
-    const std::string cmd =
-        std::string(QUIVER_BINARY) + " --scene runner002 --headless --frames " + std::to_string(RunFrames) +
-        " --data-dir " + runData.path().string() + " --replay " + replay + " --trace " + trace +
-        " --trace-fields TouchOperate.LineCount,RivalControl.status,RivalControl.position" +
-        " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const testsupport::BinaryRun run = testsupport::runQuiver(
+        "--scene runner002 --headless --frames " + std::to_string(RunFrames) + " --data-dir " +
+        runData.path().string() + " --replay " + replay + " --trace " + trace +
+        " --trace-fields TouchOperate.LineCount,RivalControl.status,RivalControl.position");
+    ASSERT_EQ(run.status, 0) << run.err;
 
     struct Rival {
         float startX = NAN;
@@ -90,10 +88,7 @@ TEST(Runner002Test, AReplayedStrokeGoesLiveAndSlidesRivalsToTheOtherLane) {
     };
     std::map<int, Rival> rivals;
     int mostLines = 0;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        const engine::Json frame = engine::Json::parse(line);
+    for (const engine::Json& frame : testsupport::readJsonLines(trace)) {
         for (const engine::Json& o : frame["objects"]) {
             if (o["type"] == "TouchOperate") mostLines = std::max(mostLines, o["LineCount"].get<int>());
             if (o["type"] != "RivalControl") continue;

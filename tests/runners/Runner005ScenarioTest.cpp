@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
+#include "tests/support/QuiverBinary.h"
 
 namespace {
 
@@ -32,17 +31,13 @@ class Runner005ScenarioTest : public testing::Test {
         const std::string replayFile = (dir.path() / "replay.json").string();
         const std::string traceFile = (dir.path() / "trace.jsonl").string();
         std::ofstream(replayFile) << replay;
-        const std::string cmd = std::string(QUIVER_BINARY) + " --scene runner005 --headless --frames " +
-                                std::to_string(frames) + " --data-dir " + (dir.path() / "data").string() +
-                                " --replay " + replayFile + " --trace " + traceFile +
-                                " --trace-fields PlayerControl.position,PlayerControl.isGameOver,"
-                                "NpcControl.moveVec,NpcControl.position,GameManager.IsReady,"
-                                "GameOverControl.position > /dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        std::vector<Json> lines;
-        std::ifstream in(traceFile);
-        for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-        return lines;
+        const testsupport::BinaryRun run = testsupport::runQuiver(
+            "--scene runner005 --headless --frames " + std::to_string(frames) + " --data-dir " +
+            (dir.path() / "data").string() + " --replay " + replayFile + " --trace " + traceFile +
+            " --trace-fields PlayerControl.position,PlayerControl.isGameOver,NpcControl.moveVec,"
+            "NpcControl.position,GameManager.IsReady,GameOverControl.position");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return testsupport::readJsonLines(traceFile);
     }
     static const Json* find(const Json& line, const std::string& type) {
         for (const Json& o : line["objects"])

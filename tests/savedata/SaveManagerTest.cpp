@@ -7,12 +7,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SaveStore.h"
 #include "game/core/GameParameter.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -20,15 +20,9 @@ namespace {
 using engine::DateTime;
 using engine::SaveStore;
 using game::SaveManager;
+using testsupport::readFile;
 
 const DateTime kOldTime{2001, 2, 3, 4, 5, 6, 7};
-
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 /// One run of the game: an engine on a private data folder with a save
 /// manager that has had its first frame.
@@ -83,7 +77,7 @@ TEST_F(SaveManagerTest, FirstRunCreatesTheFileHoldingTheDefaults) {
     EXPECT_GE(m.SaveTime, before);
     EXPECT_LE(m.SaveTime, after);
 
-    const nlohmann::json file = nlohmann::json::parse(readText(saveFile()));
+    const nlohmann::json file = nlohmann::json::parse(readFile(saveFile()));
     const nlohmann::json expected = {{"ver", {{"int", 0}}},          {"coins", {{"int", 0}}},
                                      {"selplayer", {{"int", 1}}},    {"lvarrownum", {{"int", 1}}},
                                      {"lvarrowintvl", {{"int", 1}}}, {"clearstage", {{"int", -1}}},
@@ -98,7 +92,7 @@ TEST_F(SaveManagerTest, FirstRunCreatesTheFileHoldingTheDefaults) {
 
 TEST_F(SaveManagerTest, SecondRunReadsEveryFieldBackWithoutWriting) {
     writeFile(/*coins=*/450, /*lvNum=*/3, /*lvIntvl=*/5, /*clear=*/11, /*selPlayer=*/4);
-    const std::string before = readText(saveFile());
+    const std::string before = readFile(saveFile());
 
     const SaveManager& m = startRun();
     EXPECT_TRUE(m.IsLoaded);
@@ -110,7 +104,7 @@ TEST_F(SaveManagerTest, SecondRunReadsEveryFieldBackWithoutWriting) {
     EXPECT_EQ(m.LvArrowIntvl, 5);
     EXPECT_EQ(m.ClearStageId, 11);
     EXPECT_EQ(m.SelPlayer, 4);
-    EXPECT_EQ(readText(saveFile()), before);
+    EXPECT_EQ(readFile(saveFile()), before);
 }
 
 TEST_F(SaveManagerTest, ProgressSurvivesIntoTheNextRun) {
@@ -202,7 +196,7 @@ TEST_F(SaveManagerTest, DamagedFileFallsBackToDefaultsAndIsRewritten) {
     EXPECT_EQ(m.ClearStageId, -1);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("dataz.json"), std::string::npos);
-    EXPECT_EQ(readText(folder / "dataz.bad"), "{\"coins\": {\"int\": 5");
+    EXPECT_EQ(readFile(folder / "dataz.bad"), "{\"coins\": {\"int\": 5");
 
     const SaveStore file = readBack();
     EXPECT_EQ(file.openedState(), SaveStore::FileState::Loaded);
@@ -213,7 +207,7 @@ TEST_F(SaveManagerTest, DamagedFileFallsBackToDefaultsAndIsRewritten) {
 
 TEST_F(SaveManagerTest, OneUnreadableEntryCostsOnlyThatValue) {
     writeFile(300, 3, 2, 12);
-    std::string text = readText(saveFile());
+    std::string text = readFile(saveFile());
     const std::string coins = "\"int\": 300";
     text.replace(text.find(coins), coins.size(), "\"int\": 2147483648");
     std::ofstream(saveFile(), std::ios::trunc) << text;
@@ -224,7 +218,7 @@ TEST_F(SaveManagerTest, OneUnreadableEntryCostsOnlyThatValue) {
     EXPECT_EQ(m.ClearStageId, 12) << "the player keeps their level";
     EXPECT_EQ(m.LvArrowNum, 3);
     EXPECT_EQ(m.LvArrowIntvl, 2);
-    EXPECT_EQ(readText(folder / "dataz.bad"), text);
+    EXPECT_EQ(readFile(folder / "dataz.bad"), text);
     EXPECT_EQ(readBack().openedState(), SaveStore::FileState::Loaded) << "rewritten whole";
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "ArenaFixture.h"
@@ -13,6 +12,7 @@
 #include "game/flow/GameOverControl.h"
 #include "game/flow/ResultControl.h"
 #include "game/targets/TarEnemy.h"
+#include "tests/support/QuiverBinary.h"
 
 using namespace engine;
 using arena_test::TempDir;
@@ -107,28 +107,23 @@ class ScenarioTest : public testing::Test {
         }
         out << "]}\n";
     }
-    /// Runs the quiver binary on the arena with the recorded replay; its last traced line.
-    std::string replayThroughBinary(long frames) {
+    /// Runs the quiver binary on the arena with the recorded replay; the GameManager's
+    /// row in its last traced frame (null when there is none).
+    Json replayThroughBinary(long frames) {
         const std::string replay = (data.path() / "replay.json").string();
         const std::string trace = (data.path() / "trace.jsonl").string();
         writeReplay(replay);
         TempDir runData;
-        const std::string cmd =
-            std::string(QUIVER_BINARY) + " --scene testarena --headless --frames " + std::to_string(frames) +
-            " --data-dir " + runData.path().string() + " --replay " + replay + " --trace " + trace +
-            " --trace-fields GameManager.IsClear,GameManager.gameTimer" + " > /dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        std::ifstream in(trace);
-        std::string line, last;
-        while (std::getline(in, line)) last = line;
-        return last;
-    }
-
-    /// The GameManager's gameTimer in a trace line (the clock stops when the stage ends).
-    static float tracedTimer(const std::string& line) {
-        const std::string key = "\"gameTimer\":";
-        const size_t at = line.find(key);
-        return at == std::string::npos ? -1.0f : std::strtof(line.c_str() + at + key.size(), nullptr);
+        const testsupport::BinaryRun run = testsupport::runQuiver(
+            "--scene testarena --headless --frames " + std::to_string(frames) + " --data-dir " +
+            runData.path().string() + " --replay " + replay + " --trace " + trace +
+            " --trace-fields GameManager.IsClear,GameManager.gameTimer");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::vector<Json> lines = testsupport::readJsonLines(trace);
+        if (!lines.empty())
+            for (const Json& o : lines.back()["objects"])
+                if (o["type"] == "GameManager") return o;
+        return Json();
     }
 
     struct Event {
@@ -170,9 +165,10 @@ TEST_F(ScenarioTest, AReplayOfSwipesKillsEveryEnemyAndClearsTheStage) {
     EXPECT_NE(world.findObjectOfType<game::ResultControl>(), nullptr);
 
     // The same events through the quiver binary end the same way, at the same time.
-    const std::string last = replayThroughBinary(frameNo);
-    EXPECT_NE(last.find("\"IsClear\":true"), std::string::npos) << last;
-    EXPECT_NEAR(tracedTimer(last), clearedAt, 1e-4f);
+    const Json last = replayThroughBinary(frameNo);
+    EXPECT_TRUE(last.value("IsClear", false)) << last;
+    // The clock stops when the stage ends.
+    EXPECT_NEAR(last.value("gameTimer", -1.0f), clearedAt, 1e-4f) << last;
 }
 
 TEST_F(ScenarioTest, WithNobodyShootingTheFirstEnemyAtTheEndLineLosesTheStage) {
@@ -199,7 +195,7 @@ TEST_F(ScenarioTest, WithNobodyShootingTheFirstEnemyAtTheEndLineLosesTheStage) {
     EXPECT_NE(world.findObjectOfType<game::GameOverControl>(), nullptr);
 
     const float lostAt = gm->gameTimer;
-    const std::string last = replayThroughBinary(frameNo);
-    EXPECT_NE(last.find("\"IsClear\":true"), std::string::npos) << last;
-    EXPECT_NEAR(tracedTimer(last), lostAt, 1e-4f);
+    const Json last = replayThroughBinary(frameNo);
+    EXPECT_TRUE(last.value("IsClear", false)) << last;
+    EXPECT_NEAR(last.value("gameTimer", -1.0f), lostAt, 1e-4f) << last;
 }
