@@ -1,10 +1,12 @@
 // The runner course scene played by the quiver binary, as its trace tells it:
 // the rivals accelerate to their top speed (higher after a gem), the barrier knocks some out, the
 // others run off the edge onto the landing area or into the sea, and the
-// leader changes on the way.
+// leader changes on the way. A fresh block of rivals sets off every few
+// seconds, so the race lasts the course's whole 60-second clock.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -28,15 +30,16 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     const std::string trace = (dir.path() / "trace.jsonl").string();
     testsupport::TempDir runData;
     const testsupport::BinaryRun run = testsupport::runQuiver(
-        "--scene runner001 --headless --frames 1200 --data-dir " + runData.path().string() + " --trace " +
+        "--scene runner001 --headless --frames 3540 --data-dir " + runData.path().string() + " --trace " +
         trace +
         " --trace-fields "
         "RivalControl.status,RivalControl.speed,RivalControl.pickedGem,CharaManager.FirstChara");
     ASSERT_EQ(run.status, 0) << run.err;
 
-    std::map<int, RivalStory> rivals;
+    constexpr int LateFrame = 45 * 60;  // three quarters into the clock
+    std::map<int, RivalStory> rivals;   // the block standing at the start
     std::map<int, std::string> last;
-    std::set<int> leaders;
+    std::set<int> leaders, everyRival, lateRunners;
     int lines = 0, leaderChanges = 0, leader = -1;
     for (const engine::Json& frame : testsupport::readJsonLines(trace)) {
         ++lines;
@@ -50,6 +53,9 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
             if (o["type"] != "RivalControl") continue;
             const int id = o["id"];
             const std::string status = o["status"];
+            everyRival.insert(id);
+            if (lines > LateFrame && status == "Run") lateRunners.insert(id);
+            if (lines > 1 && !rivals.contains(id)) continue;
             RivalStory& r = rivals[id];
             r.topSpeed = std::max(r.topSpeed, o["speed"].get<float>());
             r.gems = std::max(r.gems, o["pickedGem"].get<int>());
@@ -59,7 +65,7 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
             last[id] = status;
         }
     }
-    EXPECT_EQ(lines, 1200);
+    EXPECT_EQ(lines, 3540);
     ASSERT_EQ(rivals.size(), 6u) << "a block of 3 across and 2 deep";
     int knockedOut = 0, landed = 0, sank = 0, spedUp = 0;
     for (const auto& [id, r] : rivals) {
@@ -78,6 +84,8 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     EXPECT_GE(sank, 1);
     EXPECT_GE(leaders.size(), 2u);
     EXPECT_GE(leaderChanges, 2);
+    EXPECT_GE(everyRival.size(), 4 * rivals.size()) << "later blocks set off while the clock runs";
+    EXPECT_GE(lateRunners.size(), 3u) << "rivals still race in the last quarter of the clock";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The runner courses as a player finds them: from the stage-select screen, the
 // runner button, then a course button, all by taps; the course plays its clock
 // out to the result panel without touching the save, and the panel's buttons
-// lead somewhere sensible.
+// lead somewhere sensible. Every course has the same HUD (a pause button) and
+// none shows the archery hint.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "FlowFixture.h"
 #include "game/core/StageData.h"
 #include "game/flow/GameStartControl.h"
+#include "game/flow/OpeDescription.h"
+#include "game/flow/PauseControl.h"
 #include "game/flow/ResultControl.h"
 #include "game/flow/RunnerSelectControl.h"
 
@@ -95,6 +98,12 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndPlaysItsClockOutToTheResul
             tap(OpenGround);
         }
         EXPECT_TRUE(gm->IsReady);
+        frames(1);
+        EXPECT_TRUE(world.findObjectsOfType<game::OpeDescription>().empty())
+            << "the swipe-and-shoot hint is the archery stages' own";
+        const auto* pause = world.findObjectOfType<game::PauseControl>();
+        ASSERT_TRUE(pause && pause->btnPause) << "the HUD has a pause button";
+        EXPECT_TRUE(pause->btnPause->activeSelf()) << "shown while the course plays";
 
         const double start = engine.time().time();
         ASSERT_TRUE(
