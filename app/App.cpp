@@ -42,7 +42,7 @@ std::string levelShotPath(const std::string& shot, int level) {
 }
 
 /// Draws the current frame and writes it as a PNG; "" on success.
-std::string saveScreenshot(engine::Engine& engine, const std::string& path) {
+[[nodiscard]] std::string saveScreenshot(engine::Engine& engine, const std::string& path) {
     engine::Renderer& renderer = engine.service<engine::Renderer>();
     renderer.render();
     return renderer.writeScreenshot(path);

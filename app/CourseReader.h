@@ -21,7 +21,7 @@ namespace app {
 class CourseReader {
   public:
     /// Fills `out` from the stage of `gm`; false when its bow or marker is missing.
-    bool read(engine::Engine& engine, const game::GameManager& gm, CourseSnapshot& out);
+    [[nodiscard]] bool read(engine::Engine& engine, const game::GameManager& gm, CourseSnapshot& out);
     /// Forgets measured gate speeds (a new stage).
     void reset() { gateTracks_.clear(); }
 

@@ -22,9 +22,9 @@ class Replay {
     };
 
     /// Reads and checks a replay file; "" on success, else "FILE: PATH: message".
-    std::string load(const std::string& file);
+    [[nodiscard]] std::string load(const std::string& file);
     /// Loads from JSON text already in memory (the same checks); `name` is used in messages.
-    std::string parse(const std::string& text, const std::string& name);
+    [[nodiscard]] std::string parse(const std::string& text, const std::string& name);
     /// Pushes this frame's events into `input`.
     void feed(long frame, engine::Input& input);
     bool finished() const { return next_ >= events_.size(); }

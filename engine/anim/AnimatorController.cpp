@@ -14,7 +14,8 @@ namespace {
 using ParamType = AnimatorController::ParamType;
 using ConditionMode = AnimatorController::ConditionMode;
 
-bool checkKeys(const Json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx) {
+[[nodiscard]] bool checkKeys(const Json& j, std::initializer_list<std::string_view> allowed,
+                             LoadContext& ctx) {
     for (const auto& [key, value] : j.items()) {
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
             PathGuard g(ctx, key);
@@ -24,19 +25,24 @@ bool checkKeys(const Json& j, std::initializer_list<std::string_view> allowed, L
     return true;
 }
 
-bool expectObject(const Json& j, LoadContext& ctx) { return j.is_object() || ctx.fail("expected an object"); }
-bool expectArray(const Json& j, LoadContext& ctx) { return j.is_array() || ctx.fail("expected an array"); }
+[[nodiscard]] bool expectObject(const Json& j, LoadContext& ctx) {
+    return j.is_object() || ctx.fail("expected an object");
+}
+[[nodiscard]] bool expectArray(const Json& j, LoadContext& ctx) {
+    return j.is_array() || ctx.fail("expected an array");
+}
 
 // Reads j[key] into `out` when present; `required` makes its absence an error.
 template <class T>
-bool readOptional(const Json& j, const char* key, T& out, LoadContext& ctx, bool required = false) {
+[[nodiscard]] bool readOptional(const Json& j, const char* key, T& out, LoadContext& ctx,
+                                bool required = false) {
     const auto it = j.find(key);
     if (it == j.end()) return !required || ctx.fail(std::string("missing \"") + key + "\"");
     PathGuard g(ctx, key);
     return FieldCodec<T>::read(*it, out, ctx);
 }
 
-bool readParamType(const std::string& text, ParamType& out) {
+[[nodiscard]] bool readParamType(const std::string& text, ParamType& out) {
     static const std::pair<const char*, ParamType> kNames[] = {{"float", ParamType::Float},
                                                                {"int", ParamType::Int},
                                                                {"bool", ParamType::Bool},
@@ -50,7 +56,7 @@ bool readParamType(const std::string& text, ParamType& out) {
     return false;
 }
 
-bool readConditionMode(const std::string& text, ConditionMode& out) {
+[[nodiscard]] bool readConditionMode(const std::string& text, ConditionMode& out) {
     static const std::pair<const char*, ConditionMode> kNames[] = {
         {"Greater", ConditionMode::Greater}, {"Less", ConditionMode::Less},
         {"Equals", ConditionMode::Equals},   {"NotEqual", ConditionMode::NotEqual},
@@ -78,7 +84,8 @@ bool modeFitsType(ConditionMode mode, ParamType type) {
     return false;
 }
 
-bool readKeys(const Json& j, float length, std::vector<AnimationClip::Key>& out, LoadContext& ctx) {
+[[nodiscard]] bool readKeys(const Json& j, float length, std::vector<AnimationClip::Key>& out,
+                            LoadContext& ctx) {
     if (!expectArray(j, ctx)) return false;
     if (j.empty()) return ctx.fail("expected at least one key");
     for (size_t i = 0; i < j.size(); ++i) {
@@ -92,7 +99,7 @@ bool readKeys(const Json& j, float length, std::vector<AnimationClip::Key>& out,
     return true;
 }
 
-bool readEventArg(const Json& j, MethodArg& out, LoadContext& ctx) {
+[[nodiscard]] bool readEventArg(const Json& j, MethodArg& out, LoadContext& ctx) {
     if (j.is_string())
         out = j.get<std::string>();
     else if (j.is_boolean())

@@ -87,14 +87,14 @@ class AnimatorController {
     float stateLength(int state) const;
 
   private:
-    bool readParameters(const Json& j, LoadContext& ctx);
-    bool readClips(const Json& j, LoadContext& ctx);
-    bool readClip(const Json& j, AnimationClip& clip, LoadContext& ctx);
-    bool readTrack(const Json& j, int bone, AnimationClip& clip, LoadContext& ctx);
-    bool readStates(const Json& j, LoadContext& ctx);
-    bool readState(const Json& j, State& state, LoadContext& ctx);
-    bool readTransitions(const Json& j, std::vector<Transition>& out, LoadContext& ctx) const;
-    bool readCondition(const Json& j, Condition& out, LoadContext& ctx) const;
+    [[nodiscard]] bool readParameters(const Json& j, LoadContext& ctx);
+    [[nodiscard]] bool readClips(const Json& j, LoadContext& ctx);
+    [[nodiscard]] bool readClip(const Json& j, AnimationClip& clip, LoadContext& ctx);
+    [[nodiscard]] bool readTrack(const Json& j, int bone, AnimationClip& clip, LoadContext& ctx);
+    [[nodiscard]] bool readStates(const Json& j, LoadContext& ctx);
+    [[nodiscard]] bool readState(const Json& j, State& state, LoadContext& ctx);
+    [[nodiscard]] bool readTransitions(const Json& j, std::vector<Transition>& out, LoadContext& ctx) const;
+    [[nodiscard]] bool readCondition(const Json& j, Condition& out, LoadContext& ctx) const;
     int boneIndex(const std::string& name);
 
     std::string name_;

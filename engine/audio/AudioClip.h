@@ -27,7 +27,7 @@ class AudioClip {
     const std::vector<float>& samples() const { return samples_; }
 
     /// Writes a 16-bit PCM WAV file. Returns "" or the error.
-    std::string saveWav(const std::string& path) const;
+    [[nodiscard]] std::string saveWav(const std::string& path) const;
 
   private:
     std::string name_;

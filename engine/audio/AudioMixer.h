@@ -23,9 +23,9 @@ class AudioMixer {
 
     /// Sets an exposed parameter, clamped to [-80, 20] dB. Returns false, changing
     /// nothing, when no parameter has that name.
-    bool setFloat(std::string_view name, float decibels);
+    [[nodiscard]] bool setFloat(std::string_view name, float decibels);
     /// Reads an exposed parameter into `out`; false (out untouched) for an unknown name.
-    bool getFloat(std::string_view name, float& out) const;
+    [[nodiscard]] bool getFloat(std::string_view name, float& out) const;
 
     float groupDecibels(AudioGroup group) const { return decibels_[static_cast<size_t>(group)]; }
     /// Linear gain of a group: 10^(dB/20), exactly 0 at -80 dB and below.

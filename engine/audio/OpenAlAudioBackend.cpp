@@ -50,7 +50,7 @@ LPALCLOOPBACKOPENDEVICESOFT loopbackOpenDevice = nullptr;
 LPALCISRENDERFORMATSUPPORTEDSOFT isRenderFormatSupported = nullptr;
 LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
-bool loadLoopbackFunctions() {
+[[nodiscard]] bool loadLoopbackFunctions() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
     loopbackOpenDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));

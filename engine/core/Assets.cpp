@@ -27,7 +27,7 @@ bool isSafeRelative(std::string_view p) {
     return true;
 }
 
-bool checkKeys(const Json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
+[[nodiscard]] bool checkKeys(const Json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
     for (const auto& [key, value] : j.items()) {
         bool ok = false;
         for (const char* a : allowed) ok = ok || key == a;
@@ -40,7 +40,7 @@ bool checkKeys(const Json& j, std::initializer_list<const char*> allowed, LoadCo
 }
 
 /// First pass: the shape of one node and its subtree; ids are declared.
-bool parseComponent(const Json& j, ComponentData& out, LoadContext& ctx) {
+[[nodiscard]] bool parseComponent(const Json& j, ComponentData& out, LoadContext& ctx) {
     if (!j.is_object()) return ctx.fail("a component must be an object with a \"type\"");
     const auto type = j.find("type");
     if (type == j.end() || !type->is_string()) return ctx.fail("missing \"type\"");
@@ -69,7 +69,7 @@ bool parseComponent(const Json& j, ComponentData& out, LoadContext& ctx) {
     return true;
 }
 
-bool parseOverrides(const Json& j, ObjectData& out, LoadContext& ctx) {
+[[nodiscard]] bool parseOverrides(const Json& j, ObjectData& out, LoadContext& ctx) {
     PathGuard g(ctx, "overrides");
     if (!j.is_object()) return ctx.fail("expected {\"[child/path/]Type\": {field: value}}");
     for (const auto& [key, fields] : j.items()) {
@@ -114,7 +114,7 @@ bool checkOverrideTargets(const ObjectData& node, LoadContext& ctx) {
 
 /// Second pass: every field value is read into a throw-away component, which
 /// checks types and references without creating anything.
-bool checkFields(const TypeInfo& type, const Json& fields, LoadContext& ctx) {
+[[nodiscard]] bool checkFields(const TypeInfo& type, const Json& fields, LoadContext& ctx) {
     std::unique_ptr<Component> scratch = type.create();
     for (const auto& [name, value] : fields.items()) {
         PathGuard g(ctx, name);
@@ -322,7 +322,7 @@ std::optional<SceneData> Assets::loadScene(std::string_view name, std::string& e
             scene.objects.resize(objects->size());
             for (size_t i = 0; i < objects->size() && !ctx.failed(); ++i) {
                 PathGuard gi(ctx, std::to_string(i));
-                parseObject((*objects)[i], scene.objects[i], ctx);
+                if (!parseObject((*objects)[i], scene.objects[i], ctx)) break;
             }
             for (size_t i = 0; i < objects->size() && !ctx.failed(); ++i) {
                 PathGuard gi(ctx, std::to_string(i));

@@ -39,7 +39,7 @@ class Assets {
     std::optional<SceneData> loadScene(std::string_view name, std::string& error);
 
     /// Reads a JSON file; "" on success.
-    std::string readJson(const std::string& file, Json& out) const;
+    [[nodiscard]] std::string readJson(const std::string& file, Json& out) const;
 
   private:
     Engine& engine_;
@@ -49,6 +49,6 @@ class Assets {
 };
 
 /// Reads one object node (and its subtree) from JSON; used by Assets.
-bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx);
+[[nodiscard]] bool parseObject(const Json& j, ObjectData& out, LoadContext& ctx);
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class Layers {
 
     /// Loads the tables; on failure returns a message naming the file and field
     /// and leaves the built-in defaults ("Default" layer, "Untagged" tag).
-    std::string load(const std::string& path);
+    [[nodiscard]] std::string load(const std::string& path);
     /// What the last `load` returned: "" when the tables came from the file.
     /// Scene and template loads report it first, so a broken table blames
     /// itself instead of surfacing as an unknown tag or layer.

@@ -83,7 +83,7 @@ class World {
     /// load is reported in the log and the current one keeps running.
     void loadScene(std::string name);
     /// Loads a scene now (between frames, e.g. at start-up). Returns "" or the error.
-    std::string loadSceneNow(const std::string& name);
+    [[nodiscard]] std::string loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return sceneName_; }
 
     // ---- called by Engine::frame ----

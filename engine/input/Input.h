@@ -75,7 +75,7 @@ class Input {
     /// own takes it (`takeBack`); a back no screen took quits the app.
     bool backPressed() const { return back_; }
     /// Claims this frame's back for the caller; false when there is none or it was taken.
-    bool takeBack();
+    [[nodiscard]] bool takeBack();
     /// This frame's back, pressed and taken by no one.
     bool backLeftOver() const { return back_ && !backTaken_; }
     /// Wheel notches since the last frame (see pushWheel).

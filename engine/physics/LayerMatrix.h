@@ -22,7 +22,7 @@ class LayerMatrix {
 
     /// Applies a loaded file on top of the current matrix. Bad entries are
     /// skipped; returns "" or the first problem as "FILE: PATH: message".
-    std::string load(const Json& j, const Layers& names, const std::string& file);
+    [[nodiscard]] std::string load(const Json& j, const Layers& names, const std::string& file);
 
     bool collides(int a, int b) const;
     /// Bit i set when `layer` collides with layer i.

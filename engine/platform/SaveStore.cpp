@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FolderLock.h"
@@ -340,7 +341,8 @@ void SaveStore::load() {
     // Read only once the folder is ours: a second copy of the game that had to
     // wait then sees what the first one last saved.
     openedWithoutFolder_ = !std::filesystem::is_directory(path_.parent_path(), ec);
-    if (!openedWithoutFolder_) lockFolder();
+    // Another run owning the folder is one warning (from lockFolder); this one still reads.
+    if (!openedWithoutFolder_) std::ignore = lockFolder();
     const std::filesystem::file_status link = std::filesystem::symlink_status(path_, ec);
     if (!std::filesystem::exists(link)) {
         openedState_ = FileState::Missing;

@@ -113,16 +113,16 @@ class SaveStore {
     /// Stores `value` under `key` and rewrites the file. Returns false (after an
     /// error line) when the file could not be written; the value is kept in
     /// memory either way.
-    bool set(std::string_view key, SaveValue value);
+    [[nodiscard]] bool set(std::string_view key, SaveValue value);
     /// Stores every pair, in order, and rewrites the file once, so a crash
     /// leaves all of them or none. Returns false like `set`.
-    bool setAll(std::initializer_list<std::pair<std::string_view, SaveValue>> values);
+    [[nodiscard]] bool setAll(std::initializer_list<std::pair<std::string_view, SaveValue>> values);
     /// Removes `key` and rewrites the file; false when the file could not be written.
-    bool remove(std::string_view key);
+    [[nodiscard]] bool remove(std::string_view key);
     /// Deletes the file (through a link, the file it points to) and forgets
     /// every value. False (after an error line) when the file exists and could
     /// not be deleted, or this run does not own the folder.
-    bool deleteFile();
+    [[nodiscard]] bool deleteFile();
 
     /// The file's type tag for T: "int", "float", "bool", "string" or "datetime".
     template <class T>
@@ -131,10 +131,10 @@ class SaveStore {
   private:
     void load();
     /// Owns the data folder from now on; false (after one warning) when another run does.
-    bool lockFolder();
+    [[nodiscard]] bool lockFolder();
     void setAside(std::string_view fault);
     void keepCopyAndRewrite(const std::string& text);
-    bool write();
+    [[nodiscard]] bool write();
     void store(std::string_view key, SaveValue value);
     const SaveValue* lookup(std::string_view key) const;
     void reportWrongType(std::string_view key, const SaveValue& stored, std::string_view wanted) const;

@@ -20,7 +20,7 @@ struct Window::Impl {
 namespace {
 
 // Desktop GL 3.3 core first; GLES 3.0 where only that exists (the same shaders compile for both).
-bool createContext(SDL_Window* window, SDL_GLContext& context, bool& gles) {
+[[nodiscard]] bool createContext(SDL_Window* window, SDL_GLContext& context, bool& gles) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -80,12 +80,12 @@ class GlDevice {
     void resolve();
     /// Scales the resolved image into `viewport` of the default framebuffer (bars black).
     void present(int drawableW, int drawableH, PixelRect viewport);
-    bool readPixels(PixelBuffer& out);
+    [[nodiscard]] bool readPixels(PixelBuffer& out);
     bool hasFrame() const { return width_ > 0; }
 
   private:
     GlDevice() = default;
-    bool init(bool gles, int msaaSamples, std::string& error);
+    [[nodiscard]] bool init(bool gles, int msaaSamples, std::string& error);
     void makeTargets(int width, int height);
     void freeTargets();
     void bindInstances(int first);

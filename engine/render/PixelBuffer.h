@@ -18,7 +18,7 @@ struct PixelBuffer {
     /// Colour at pixel (x, y), channels in [0, 1]; black outside.
     Color at(int x, int y) const;
     /// Writes a PNG (top row first, as PNG viewers expect). "" or the error.
-    std::string writePng(const std::string& path) const;
+    [[nodiscard]] std::string writePng(const std::string& path) const;
 };
 
 }  // namespace engine

@@ -72,9 +72,9 @@ class Renderer : public Service {
     const RenderStats& stats() const { return stats_; }
 
     /// The last drawn game image (at the rendering resolution). False when nothing was drawn yet.
-    bool readPixels(PixelBuffer& out);
+    [[nodiscard]] bool readPixels(PixelBuffer& out);
     /// readPixels then a PNG file. "" on success, else the error.
-    std::string writeScreenshot(const std::string& pngPath);
+    [[nodiscard]] std::string writeScreenshot(const std::string& pngPath);
 
     // ---- called by the components ----
     void add(Camera* c) { addTo(cameras_, c); }
@@ -131,7 +131,7 @@ class Renderer : public Service {
         v.pop_back();
         item->renderSlot.index = -1;
     }
-    bool ensureDevice(Window& window);
+    [[nodiscard]] bool ensureDevice(Window& window);
     void drawWorld(Camera& camera, FrameLighting& lighting);
     void drawOverlays(int width, int height);
 

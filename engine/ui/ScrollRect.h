@@ -43,7 +43,7 @@ class ScrollRect : public Component, public PointerHandler {
 
   private:
     /// The content's and the viewport's rectangles in the viewport's local units.
-    bool bounds(Vec2& contentMin, Vec2& contentMax, Vec2& viewMin, Vec2& viewMax) const;
+    [[nodiscard]] bool bounds(Vec2& contentMin, Vec2& contentMax, Vec2& viewMin, Vec2& viewMax) const;
     /// How far the content must move to leave no gap (zero when it leaves none).
     Vec2 overshoot() const;
     void moveContent(Vec2 delta);

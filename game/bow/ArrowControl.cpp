@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -108,7 +109,8 @@ void ArrowControl::hitTarget(const engine::Collision& collision) {
     engine::Transform& hit = collision.transform();
     if (TargetBase* target = hit.root().gameObject().getComponent<TargetBase>()) {
         const engine::ContactPoint& first = collision.contact(0);
-        target->Damage(first.point, first.normal, 1);
+        // A hit refused (the stage is over, the target already down) still stops the arrow.
+        std::ignore = target->Damage(first.point, first.normal, 1);
     }
     pierceArrow(hit);
     releaseSelf();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDir.h"
@@ -78,18 +79,22 @@ int SaveManager::readClamped(std::string_view key, int fallback, int low, int hi
 // not leave, say, the coins of a purchase spent but its upgrade unrecorded.
 void SaveManager::SaveAllData() {
     Version = NowVersion;
-    store().setAll({{"ver", NowVersion},
-                    {"time", engine::DateTime::now()},
-                    {"coins", Coins},
-                    {"selplayer", SelPlayer},
-                    {"lvarrownum", LvArrowNum},
-                    {"lvarrowintvl", LvArrowIntvl},
-                    {"clearstage", ClearStageId}});
+    // A failed write is logged by the store and the progress stays in memory;
+    // the next save writes it whole again.
+    std::ignore = store().setAll({{"ver", NowVersion},
+                                  {"time", engine::DateTime::now()},
+                                  {"coins", Coins},
+                                  {"selplayer", SelPlayer},
+                                  {"lvarrownum", LvArrowNum},
+                                  {"lvarrowintvl", LvArrowIntvl},
+                                  {"clearstage", ClearStageId}});
 }
 
 void SaveManager::SaveHeader() {
     Version = NowVersion;
-    store().setAll({{"ver", NowVersion}, {"time", engine::DateTime::now()}});
+    // A failed write is logged by the store and the progress stays in memory;
+    // the next save writes it whole again.
+    std::ignore = store().setAll({{"ver", NowVersion}, {"time", engine::DateTime::now()}});
 }
 
 void SaveManager::AddCoins(int coin) {
@@ -100,12 +105,13 @@ void SaveManager::AddCoins(int coin) {
         // A wrapped-around sum would turn a fortune into a debt.
         Coins = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
     }
-    store().set("coins", Coins);
+    std::ignore = store().set("coins", Coins);  // as SaveAllData
 }
 
 void SaveManager::DeleteSaveData() {
     if (!saveFileExists()) return;
-    store().deleteFile();
+    // The store logs a file it could not delete and forgets the values anyway.
+    std::ignore = store().deleteFile();
     engine().world().destroy(gameObject());
 }
 

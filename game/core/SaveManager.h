@@ -71,7 +71,7 @@ class SaveManager : public SingletonComponent<SaveManager> {
   private:
     /// Reads every key in order; false when the file lacked "time", had
     /// entries that could not be read, or held values out of range.
-    bool load();
+    [[nodiscard]] bool load();
     /// The int under `key` (or `fallback`) clamped to `low`..`high`; a clamped
     /// value is one warning naming the key and clears `inRange`.
     int readClamped(std::string_view key, int fallback, int low, int high, bool& inRange);

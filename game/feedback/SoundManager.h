@@ -90,7 +90,7 @@ class SoundManager : public SingletonComponent<SoundManager> {
 
   private:
     /// The clip for `seId`, or false after logging the missing entry.
-    bool findClip(ID seId, engine::AudioClipRef& out);
+    [[nodiscard]] bool findClip(ID seId, engine::AudioClipRef& out);
     void playFrom(const engine::AudioClipRef& clip, bool is3d, engine::Vec3 pos, float wait, float vol,
                   float rngPitch, float spBlend);
     void buildSeList();

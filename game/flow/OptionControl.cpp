@@ -1,5 +1,7 @@
 #include "game/flow/OptionControl.h"
 
+#include <string>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -14,10 +16,15 @@ namespace {
 
 engine::AudioMixer& mixer() { return engine::Engine::current().service<engine::AudioSystem>().mixer(); }
 
+/// The mixer's level of `parameter` in decibels; 0 dB (the mixer's default) for an unknown name.
 float mixerLevel(const char* parameter) {
     float level = 0;
-    mixer().getFloat(parameter, level);
-    return level;
+    return mixer().getFloat(parameter, level) ? level : 0.0f;
+}
+
+void setMixerLevel(const char* parameter, float decibels) {
+    if (!mixer().setFloat(parameter, decibels))
+        engine::Engine::current().log().warning(std::string("the mixer has no parameter ") + parameter);
 }
 
 }  // namespace
@@ -76,12 +83,12 @@ void OptionControl::load() {
 
 void OptionControl::bgmChange(float value) {
     bgmVol = value;
-    mixer().setFloat("BgmVol", value > BgmSilenceFrom ? value : engine::AudioMixer::kSilentDb);
+    setMixerLevel("BgmVol", value > BgmSilenceFrom ? value : engine::AudioMixer::kSilentDb);
 }
 
 void OptionControl::seChange(float value) {
     seVol = value;
-    mixer().setFloat("SeVol", value);
+    setMixerLevel("SeVol", value);
 }
 
 void OptionControl::arwNumChange(float value) { arwNum = static_cast<int>(value); }

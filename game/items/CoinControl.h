@@ -27,7 +27,7 @@ class CoinControl : public engine::Component {
     /// stage (`GameManager::PickCoin`), sends the HUD coin flying
     /// (`GameManager::RequestCoinEff`), plays the coin sound at half volume,
     /// and answers true.
-    bool Damage();
+    [[nodiscard]] bool Damage();
 
     engine::Ref<engine::Rigidbody> rb;
     float timer = 0;  ///< scaled seconds since the throw

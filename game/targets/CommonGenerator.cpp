@@ -1,5 +1,7 @@
 #include "game/targets/CommonGenerator.h"
 
+#include <tuple>
+
 #include "engine/core/Engine.h"
 #include "game/stage/GameManager.h"
 
@@ -40,12 +42,13 @@ void CommonGenerator::Activate(bool bNext) {
     active = bNext;
     timer = 0;
     generatedNum = 0;
-    if (active && genOnAwake && sleepTime == 0) generate();
+    // Refused while the previous batch still exists; the interval then makes the next one.
+    if (active && genOnAwake && sleepTime == 0) std::ignore = generate();
 }
 
 void CommonGenerator::onStart() {
     // The start batch does not wait for play: its objects stand ready behind the start panel.
-    if (active && genOnAwake && sleepTime == 0) generate();
+    if (active && genOnAwake && sleepTime == 0) std::ignore = generate();
 }
 
 void CommonGenerator::onUpdate() {
@@ -79,7 +82,7 @@ void CommonGenerator::intervalUpdate(float dt) {
     if (!noExistCheck && IsExist) return;
     timer += dt;
     if (timer > interval) {
-        generate();
+        std::ignore = generate();  // cannot be refused: the batch check came first
         timer = 0;
     }
 }

@@ -20,7 +20,7 @@ class CommonGenerator : public engine::Component {
 
     /// Makes one batch if allowed; false when refused because the previous batch
     /// still exists (and `noExistCheck` is off).
-    bool generate();
+    [[nodiscard]] bool generate();
     /// Switches the spawner on or off. Ignored when `closed` or unchanged.
     /// Resets the interval timer and the batch count; switching on with
     /// `genOnAwake` and no sleep spawns at once.

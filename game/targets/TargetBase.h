@@ -21,7 +21,7 @@ class TargetBase : public engine::Component {
     /// Refused (false, no smoke, no change) once the stage is over or the life is
     /// already 0 or below; otherwise shows the smoke, takes `dmgVal` lives and
     /// calls `Death(hitPos)` when that leaves 0 or less. True when the hit counted.
-    bool Damage(engine::Vec3 hitPos, engine::Vec3 hitNorm, int dmgVal);
+    [[nodiscard]] bool Damage(engine::Vec3 hitPos, engine::Vec3 hitNorm, int dmgVal);
 
     /// Called once by `Damage` when the life runs out. The base clears the stage
     /// at once (a plain target placed in a stage); derived targets replace it.

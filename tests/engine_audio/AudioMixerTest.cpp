@@ -58,7 +58,7 @@ TEST(AudioMixerTest, DecibelsBecomeLinearGainWithMinus80Silent) {
 TEST(VoiceSettings, GainFollowsVolumeGroupAndDistanceBlend) {
     Engine engine;
     AudioSystem& audio = engine.service<AudioSystem>();
-    audio.mixer().setFloat("SeVol", -6.0206f);
+    ASSERT_TRUE(audio.mixer().setFloat("SeVol", -6.0206f));
     AudioSource& s = audiotest::addSource(engine, audiotest::toneClip(1));
     s.transform().setPosition({0, 0, 10});
     s.minDistance = 2;

@@ -85,11 +85,11 @@ TEST_F(LoopbackMixTest, AGroupAtMinus80DecibelsIsSilentAndAt0IsHeard) {
 TEST_F(LoopbackMixTest, EachParameterMutesOnlyItsOwnGroup) {
     loopingSource("bgm_stage2", AudioGroup::Bgm);
     AudioSource& effect = loopingSource("SeSplash", AudioGroup::Se);
-    audio->mixer().setFloat("BgmVol", -80);
+    ASSERT_TRUE(audio->mixer().setFloat("BgmVol", -80));
     EXPECT_GT(listen().rms[0], 0.01f) << "effects still heard with the music muted";
-    audio->mixer().setFloat("SeVol", -80);
+    ASSERT_TRUE(audio->mixer().setFloat("SeVol", -80));
     EXPECT_EQ(listen().peak[0], 0);
-    audio->mixer().setFloat("BgmVol", 0);
+    ASSERT_TRUE(audio->mixer().setFloat("BgmVol", 0));
     effect.stop();
     EXPECT_GT(listen().rms[0], 0.01f) << "music back";
 }

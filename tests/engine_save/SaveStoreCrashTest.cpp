@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <random>
+#include <tuple>
 
 #include "SaveTestSupport.h"
 #include "engine/platform/SaveStore.h"
@@ -32,9 +33,10 @@ std::string payloadFor(int n) {
     engine::Log log;
     SaveStore store(folder, kFile, log);
     for (int n = store.get("n", 0) + 1;; ++n) {
-        store.set("n", n);
-        store.set("payload", payloadFor(n));
-        store.set("half", static_cast<float>(n) / 2);
+        // The parent judges what reached the file; a write this process could not make shows there.
+        std::ignore = store.set("n", n);
+        std::ignore = store.set("payload", payloadFor(n));
+        std::ignore = store.set("half", static_cast<float>(n) / 2);
         testsupport::signalReady(ready);
     }
 }

@@ -85,9 +85,9 @@ TEST_F(SaveStoreTest, EveryTypeRoundTripsThroughTheFile) {
 
 TEST_F(SaveStoreTest, FileIsReadableJsonWithTypedEntries) {
     SaveStore s = open();
-    s.set("coins", 120);
-    s.set("time", DateTime{2023, 7, 4, 9, 5, 3, 7});
-    s.set("speed", 2.5f);
+    ASSERT_TRUE(s.set("coins", 120));
+    ASSERT_TRUE(s.set("time", DateTime{2023, 7, 4, 9, 5, 3, 7}));
+    ASSERT_TRUE(s.set("speed", 2.5f));
     const nlohmann::json root = nlohmann::json::parse(readFile(file()));
     EXPECT_EQ(root["coins"], nlohmann::json({{"int", 120}}));
     EXPECT_EQ(root["time"], nlohmann::json({{"datetime", "2023-07-04T09:05:03.007"}}));
@@ -97,14 +97,14 @@ TEST_F(SaveStoreTest, FileIsReadableJsonWithTypedEntries) {
 
 TEST_F(SaveStoreTest, EachSetRewritesTheFileAtOnce) {
     SaveStore writer = open();
-    writer.set("a", 1);
+    ASSERT_TRUE(writer.set("a", 1));
     EXPECT_EQ(open().get("a", 0), 1);
-    writer.set("a", 2);
-    writer.set("b", true);
+    ASSERT_TRUE(writer.set("a", 2));
+    ASSERT_TRUE(writer.set("b", true));
     SaveStore reader = open();
     EXPECT_EQ(reader.get("a", 0), 2);
     EXPECT_TRUE(reader.get("b", false));
-    writer.remove("a");
+    ASSERT_TRUE(writer.remove("a"));
     EXPECT_FALSE(open().has("a"));
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << "a temporary file stayed behind: " << entry.path();
@@ -122,7 +122,7 @@ TEST_F(SaveStoreTest, MissingKeyAndMissingFileReadDefaultsWithoutWriting) {
 
 TEST_F(SaveStoreTest, ValueOfAnotherTypeReadsDefaultWithOneWarning) {
     SaveStore s = open();
-    s.set("coins", std::string("lots"));
+    ASSERT_TRUE(s.set("coins", std::string("lots")));
     EXPECT_EQ(s.get("coins", 5), 5);
     ASSERT_EQ(capture.lines.size(), 1u);
     EXPECT_EQ(capture.lines[0].level, engine::LogLevel::Warning);
@@ -139,7 +139,7 @@ TEST_F(SaveStoreTest, FolderIsCreatedOnFirstWrite) {
 
 TEST_F(SaveStoreTest, DeleteFileRemovesFileAndValues) {
     SaveStore s = open();
-    s.set("x", 1);
+    ASSERT_TRUE(s.set("x", 1));
     EXPECT_TRUE(s.deleteFile());
     EXPECT_FALSE(s.fileExists());
     EXPECT_FALSE(s.has("x"));

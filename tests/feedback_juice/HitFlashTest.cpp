@@ -73,7 +73,9 @@ class HitFlashTest : public testing::Test {
         }
         return out;
     }
-    static void hit(TarEnemy& e) { e.Damage(e.transform().position() + Vec3(0, 1, 0), {0, 0, -1}, 1); }
+    static void hit(TarEnemy& e) {
+        ASSERT_TRUE(e.Damage(e.transform().position() + Vec3(0, 1, 0), {0, 0, -1}, 1));
+    }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame(Dt);

@@ -16,7 +16,7 @@ class OptionTest : public FlowFixture {
     engine::AudioMixer& mixer() { return engine.service<engine::AudioSystem>().mixer(); }
     float level(const char* parameter) {
         float v = 1234;
-        mixer().getFloat(parameter, v);
+        EXPECT_TRUE(mixer().getFloat(parameter, v)) << parameter;
         return v;
     }
 
@@ -42,8 +42,8 @@ TEST_F(OptionTest, MusicIsSilencedFromMinusTwentyAndEffectsAreNot) {
 }
 
 TEST_F(OptionTest, TheVolumeSlidersOpenAtTheMixersLevelsAndOpeningChangesNothing) {
-    mixer().setFloat("BgmVol", -12);
-    mixer().setFloat("SeVol", -6.5f);
+    ASSERT_TRUE(mixer().setFloat("BgmVol", -12));
+    ASSERT_TRUE(mixer().setFloat("SeVol", -6.5f));
     OptionControl& option = open();
     EXPECT_FLOAT_EQ(option.sliderBgm->value(), -12);
     EXPECT_FLOAT_EQ(option.sliderSe->value(), -6.5f);
@@ -52,7 +52,7 @@ TEST_F(OptionTest, TheVolumeSlidersOpenAtTheMixersLevelsAndOpeningChangesNothing
 }
 
 TEST_F(OptionTest, ASilencedMusicOpensAtTheSlidersLowEndAndStaysSilent) {
-    mixer().setFloat("BgmVol", -80);
+    ASSERT_TRUE(mixer().setFloat("BgmVol", -80));
     OptionControl& option = open();
     EXPECT_EQ(option.sliderBgm->value(), option.sliderBgm->minValue());
     EXPECT_EQ(level("BgmVol"), -80);

@@ -49,13 +49,13 @@ class SaveManagerTest : public ::testing::Test {
     /// Writes a save file as an earlier run would have left it.
     void writeFile(int coins, int lvNum, int lvIntvl, int clear, int selPlayer = 2) {
         SaveStore s(folder, "dataz.json", readLog);
-        s.set("ver", 0);
-        s.set("time", kOldTime);
-        s.set("coins", coins);
-        s.set("selplayer", selPlayer);
-        s.set("lvarrownum", lvNum);
-        s.set("lvarrowintvl", lvIntvl);
-        s.set("clearstage", clear);
+        ASSERT_TRUE(s.set("ver", 0));
+        ASSERT_TRUE(s.set("time", kOldTime));
+        ASSERT_TRUE(s.set("coins", coins));
+        ASSERT_TRUE(s.set("selplayer", selPlayer));
+        ASSERT_TRUE(s.set("lvarrownum", lvNum));
+        ASSERT_TRUE(s.set("lvarrowintvl", lvIntvl));
+        ASSERT_TRUE(s.set("clearstage", clear));
     }
 
     // Declared first so that the run ends before its folder goes.
@@ -172,8 +172,8 @@ TEST_F(SaveManagerTest, AddCoinsFloorsSpendingAtZeroAndWritesOnlyCoins) {
 TEST_F(SaveManagerTest, KeysMissingFromAnOlderFileTakeTheirDefaults) {
     {
         SaveStore s(folder, "dataz.json", readLog);
-        s.set("time", kOldTime);
-        s.set("coins", 30);
+        ASSERT_TRUE(s.set("time", kOldTime));
+        ASSERT_TRUE(s.set("coins", 30));
     }
     const SaveManager& m = startRun();
     EXPECT_TRUE(m.IsLoaded);
@@ -238,7 +238,7 @@ class SaveValuesOutOfRange : public SaveManagerTest, public testing::WithParamIn
 TEST_P(SaveValuesOutOfRange, AreClampedWithOneWarningAndRewritten) {
     const RangeCase& c = GetParam();
     writeFile(300, 3, 2, 12);
-    SaveStore(folder, "dataz.json", readLog).set(c.key, c.stored);
+    ASSERT_TRUE(SaveStore(folder, "dataz.json", readLog).set(c.key, c.stored));
 
     const SaveManager& m = startRun();
     EXPECT_EQ(m.*c.field, c.loaded);
@@ -268,9 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaveManagerTest, FileWithoutTimeKeepsItsValuesAndIsRewrittenWhole) {
     {
         SaveStore s(folder, "dataz.json", readLog);
-        s.set("ver", 0);
-        s.set("coins", 300);
-        s.set("clearstage", 4);
+        ASSERT_TRUE(s.set("ver", 0));
+        ASSERT_TRUE(s.set("coins", 300));
+        ASSERT_TRUE(s.set("clearstage", 4));
     }
     const DateTime before = DateTime::now();
     const SaveManager& m = startRun();
