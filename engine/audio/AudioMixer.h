@@ -12,9 +12,12 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/EnumNames.h"
+
 namespace engine {
 
 enum class AudioGroup { Master = 0, Bgm = 1, Se = 2 };
+inline const EnumNames kAudioGroupNames{{"Master", 0}, {"BGM", 1}, {"SE", 2}};
 
 class AudioMixer {
   public:

@@ -8,22 +8,22 @@
 namespace engine {
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("spatialBlend", &AudioSource::spatialBlend)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .enumField("outputGroup", &AudioSource::outputGroup, {{"Master", 0}, {"BGM", 1}, {"SE", 2}})
-        .field("minDistance", &AudioSource::minDistance)
-        .field("maxDistance", &AudioSource::maxDistance)
-        .property("isPlaying", &AudioSource::isPlaying)
-        .property("time", &AudioSource::time)
-        .method("Play", &AudioSource::play)
-        .method("PlayDelayed", &AudioSource::playDelayed)
-        .method("Pause", &AudioSource::pause)
-        .method("UnPause", &AudioSource::unPause)
-        .method("Stop", &AudioSource::stop);
+    QUIVER_FIELD(t, AudioSource, clip);
+    QUIVER_FIELD(t, AudioSource, volume);
+    QUIVER_FIELD(t, AudioSource, pitch);
+    QUIVER_FIELD(t, AudioSource, spatialBlend);
+    QUIVER_FIELD(t, AudioSource, loop);
+    QUIVER_FIELD(t, AudioSource, playOnAwake);
+    t.enumField("outputGroup", &AudioSource::outputGroup, kAudioGroupNames);
+    QUIVER_FIELD(t, AudioSource, minDistance);
+    QUIVER_FIELD(t, AudioSource, maxDistance);
+    t.property("isPlaying", &AudioSource::isPlaying);
+    t.property("time", &AudioSource::time);
+    t.method("Play", &AudioSource::play);
+    t.method("PlayDelayed", &AudioSource::playDelayed);
+    t.method("Pause", &AudioSource::pause);
+    t.method("UnPause", &AudioSource::unPause);
+    t.method("Stop", &AudioSource::stop);
 }
 QUIVER_REGISTER_COMPONENT(AudioSource)
 

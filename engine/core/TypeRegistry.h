@@ -11,10 +11,10 @@
 ///    namespace of T (`engine` or `game`, not an anonymous one):
 ///
 ///        void BowControl::reflect(engine::TypeBuilder<BowControl>& t) {
-///            QUIVER_FIELD(t, BowControl, speed)
-///                .enumField("status", &BowControl::status, kStatusNames)  // EnumNames beside the enum
-///                .property("IsReady", &BowControl::IsReady)  // read-only, for the trace
-///                .method("RequestShoot", &BowControl::RequestShoot);
+///            QUIVER_FIELD(t, BowControl, speed);  // named after the member
+///            t.enumField("status", &BowControl::status, eStatusNames);  // EnumNames beside the enum
+///            t.property("IsReady", &BowControl::IsReady);  // read-only, for the trace
+///            t.method("RequestShoot", &BowControl::RequestShoot);
 ///        }
 ///        QUIVER_REGISTER_COMPONENT(BowControl)
 ///
@@ -55,15 +55,12 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/FieldCodec.h"
 
 namespace engine {
 
 class Component;
-
-/// The names of an enumeration's values, declared once beside the enumeration
-/// and passed to every `enumField` of that type.
-using EnumNames = std::vector<std::pair<std::string, int>>;
 
 /// The argument of a bound call: none, or one value.
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;

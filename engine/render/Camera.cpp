@@ -8,10 +8,10 @@
 namespace engine {
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("isMain", &Camera::isMain);
+    QUIVER_FIELD(t, Camera, fieldOfView);
+    QUIVER_FIELD(t, Camera, nearClip);
+    QUIVER_FIELD(t, Camera, farClip);
+    QUIVER_FIELD(t, Camera, isMain);
 }
 QUIVER_REGISTER_COMPONENT(Camera)
 

@@ -6,11 +6,11 @@
 namespace engine {
 
 void Light::reflect(TypeBuilder<Light>& t) {
-    t.field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("shadows", &Light::shadows)
-        .field("shadowStrength", &Light::shadowStrength)
-        .field("shadowDistance", &Light::shadowDistance);
+    QUIVER_FIELD(t, Light, color);
+    QUIVER_FIELD(t, Light, intensity);
+    QUIVER_FIELD(t, Light, shadows);
+    QUIVER_FIELD(t, Light, shadowStrength);
+    QUIVER_FIELD(t, Light, shadowDistance);
 }
 QUIVER_REGISTER_COMPONENT(Light)
 

@@ -8,14 +8,14 @@
 namespace engine {
 
 void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
-    t.base<RenderComponent>()
-        .field("positions", &LineRenderer::positions)
-        .field("startWidth", &LineRenderer::startWidth)
-        .field("endWidth", &LineRenderer::endWidth)
-        .field("startColor", &LineRenderer::startColor)
-        .field("endColor", &LineRenderer::endColor)
-        .field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("loop", &LineRenderer::loop);
+    t.base<RenderComponent>();
+    QUIVER_FIELD(t, LineRenderer, positions);
+    QUIVER_FIELD(t, LineRenderer, startWidth);
+    QUIVER_FIELD(t, LineRenderer, endWidth);
+    QUIVER_FIELD(t, LineRenderer, startColor);
+    QUIVER_FIELD(t, LineRenderer, endColor);
+    QUIVER_FIELD(t, LineRenderer, useWorldSpace);
+    QUIVER_FIELD(t, LineRenderer, loop);
 }
 QUIVER_REGISTER_COMPONENT(LineRenderer)
 

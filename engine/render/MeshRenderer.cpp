@@ -6,15 +6,7 @@
 namespace engine {
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
-    t.base<RenderComponent>().enumField("mesh", &MeshRenderer::mesh,
-                                        {{"Box", 0},
-                                         {"Sphere", 1},
-                                         {"Cylinder", 2},
-                                         {"Capsule", 3},
-                                         {"Cone", 4},
-                                         {"Quad", 5},
-                                         {"Ring", 6},
-                                         {"Plane", 7}});
+    t.base<RenderComponent>().enumField("mesh", &MeshRenderer::mesh, kMeshKindNames);
 }
 QUIVER_REGISTER_COMPONENT(MeshRenderer)
 

@@ -14,11 +14,14 @@
 /// over each box face, around cylinders, cones and spheres (U) and along them
 /// (V), and over quads and planes (V along +Z for planes).
 
+#include "engine/core/EnumNames.h"
 #include "engine/render/RenderComponent.h"
 
 namespace engine {
 
 enum class MeshKind { Box, Sphere, Cylinder, Capsule, Cone, Quad, Ring, Plane };
+inline const EnumNames kMeshKindNames{{"Box", 0},  {"Sphere", 1}, {"Cylinder", 2}, {"Capsule", 3},
+                                      {"Cone", 4}, {"Quad", 5},   {"Ring", 6},     {"Plane", 7}};
 inline constexpr int kMeshKindCount = 8;
 
 class MeshRenderer : public RenderComponent {

@@ -15,33 +15,32 @@ constexpr float kPi = 3.14159265f;
 }  // namespace
 
 void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
-    t.field("duration", &ParticleSystem::duration)
-        .field("looping", &ParticleSystem::looping)
-        .field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("maxParticles", &ParticleSystem::maxParticles)
-        .field("startLifetime", &ParticleSystem::startLifetime)
-        .field("startSpeed", &ParticleSystem::startSpeed)
-        .field("startSize", &ParticleSystem::startSize)
-        .field("startRotation", &ParticleSystem::startRotation)
-        .field("angularVelocity", &ParticleSystem::angularVelocity)
-        .field("startColor", &ParticleSystem::startColor)
-        .field("palette", &ParticleSystem::palette)
-        .field("gravityModifier", &ParticleSystem::gravityModifier)
-        .field("drag", &ParticleSystem::drag)
-        .enumField("simulationSpace", &ParticleSystem::simulationSpace, {{"World", 0}, {"Local", 1}})
-        .field("seed", &ParticleSystem::seed)
-        .field("rateOverTime", &ParticleSystem::rateOverTime)
-        .field("bursts", &ParticleSystem::bursts)
-        .enumField("shape", &ParticleSystem::shape,
-                   {{"Point", 0}, {"Sphere", 1}, {"Hemisphere", 2}, {"Circle", 3}})
-        .field("shapeRadius", &ParticleSystem::shapeRadius)
-        .field("spreadAngle", &ParticleSystem::spreadAngle)
-        .field("sizeOverLife", &ParticleSystem::sizeOverLife)
-        .field("endColor", &ParticleSystem::endColor)
-        .enumField("particleShape", &ParticleSystem::particleShape, {{"Soft", 0}, {"Disc", 1}, {"Square", 2}})
-        .enumField("blend", &ParticleSystem::blend, {{"Alpha", 0}, {"Additive", 1}})
-        .property("isPlaying", &ParticleSystem::isPlaying)
-        .property("particleCount", &ParticleSystem::particleCount);
+    QUIVER_FIELD(t, ParticleSystem, duration);
+    QUIVER_FIELD(t, ParticleSystem, looping);
+    QUIVER_FIELD(t, ParticleSystem, playOnAwake);
+    QUIVER_FIELD(t, ParticleSystem, maxParticles);
+    QUIVER_FIELD(t, ParticleSystem, startLifetime);
+    QUIVER_FIELD(t, ParticleSystem, startSpeed);
+    QUIVER_FIELD(t, ParticleSystem, startSize);
+    QUIVER_FIELD(t, ParticleSystem, startRotation);
+    QUIVER_FIELD(t, ParticleSystem, angularVelocity);
+    QUIVER_FIELD(t, ParticleSystem, startColor);
+    QUIVER_FIELD(t, ParticleSystem, palette);
+    QUIVER_FIELD(t, ParticleSystem, gravityModifier);
+    QUIVER_FIELD(t, ParticleSystem, drag);
+    t.enumField("simulationSpace", &ParticleSystem::simulationSpace, kSimulationSpaceNames);
+    QUIVER_FIELD(t, ParticleSystem, seed);
+    QUIVER_FIELD(t, ParticleSystem, rateOverTime);
+    QUIVER_FIELD(t, ParticleSystem, bursts);
+    t.enumField("shape", &ParticleSystem::shape, kEmitterShapeNames);
+    QUIVER_FIELD(t, ParticleSystem, shapeRadius);
+    QUIVER_FIELD(t, ParticleSystem, spreadAngle);
+    QUIVER_FIELD(t, ParticleSystem, sizeOverLife);
+    QUIVER_FIELD(t, ParticleSystem, endColor);
+    t.enumField("particleShape", &ParticleSystem::particleShape, kParticleShapeNames);
+    t.enumField("blend", &ParticleSystem::blend, kParticleBlendNames);
+    t.property("isPlaying", &ParticleSystem::isPlaying);
+    t.property("particleCount", &ParticleSystem::particleCount);
 }
 QUIVER_REGISTER_COMPONENT(ParticleSystem)
 

@@ -36,9 +36,13 @@ struct ParticleBurst {
 };
 
 enum class ParticleShape { Soft, Disc, Square };
+inline const EnumNames kParticleShapeNames{{"Soft", 0}, {"Disc", 1}, {"Square", 2}};
 enum class ParticleBlend { Alpha, Additive };
+inline const EnumNames kParticleBlendNames{{"Alpha", 0}, {"Additive", 1}};
 enum class EmitterShape { Point, Sphere, Hemisphere, Circle };
+inline const EnumNames kEmitterShapeNames{{"Point", 0}, {"Sphere", 1}, {"Hemisphere", 2}, {"Circle", 3}};
 enum class SimulationSpace { World, Local };
+inline const EnumNames kSimulationSpaceNames{{"World", 0}, {"Local", 1}};
 
 class ParticleSystem : public Component {
   public:

@@ -6,9 +6,9 @@
 namespace engine {
 
 void RenderComponent::reflect(TypeBuilder<RenderComponent>& t) {
-    t.field("material", &RenderComponent::shared_)
-        .field("castShadows", &RenderComponent::castShadows)
-        .field("receiveShadows", &RenderComponent::receiveShadows);
+    t.field("material", &RenderComponent::shared_);
+    QUIVER_FIELD(t, RenderComponent, castShadows);
+    QUIVER_FIELD(t, RenderComponent, receiveShadows);
 }
 
 const MaterialRef& RenderComponent::sharedMaterial() const {

@@ -6,15 +6,15 @@
 namespace engine {
 
 void SceneEnvironment::reflect(TypeBuilder<SceneEnvironment>& t) {
-    t.field("skyTopColor", &SceneEnvironment::skyTopColor)
-        .field("skyHorizonColor", &SceneEnvironment::skyHorizonColor)
-        .field("groundColor", &SceneEnvironment::groundColor)
-        .field("ambientSkyColor", &SceneEnvironment::ambientSkyColor)
-        .field("ambientGroundColor", &SceneEnvironment::ambientGroundColor)
-        .field("fog", &SceneEnvironment::fog)
-        .field("fogColor", &SceneEnvironment::fogColor)
-        .field("fogStart", &SceneEnvironment::fogStart)
-        .field("fogEnd", &SceneEnvironment::fogEnd);
+    QUIVER_FIELD(t, SceneEnvironment, skyTopColor);
+    QUIVER_FIELD(t, SceneEnvironment, skyHorizonColor);
+    QUIVER_FIELD(t, SceneEnvironment, groundColor);
+    QUIVER_FIELD(t, SceneEnvironment, ambientSkyColor);
+    QUIVER_FIELD(t, SceneEnvironment, ambientGroundColor);
+    QUIVER_FIELD(t, SceneEnvironment, fog);
+    QUIVER_FIELD(t, SceneEnvironment, fogColor);
+    QUIVER_FIELD(t, SceneEnvironment, fogStart);
+    QUIVER_FIELD(t, SceneEnvironment, fogEnd);
 }
 QUIVER_REGISTER_COMPONENT(SceneEnvironment)
 

@@ -6,13 +6,13 @@
 namespace engine {
 
 void TextMesh::reflect(TypeBuilder<TextMesh>& t) {
-    t.field("text", &TextMesh::text)
-        .field("size", &TextMesh::size)
-        .field("color", &TextMesh::color)
-        .enumField("anchor", &TextMesh::anchor, textAlignmentNames())
-        .field("outlineWidth", &TextMesh::outlineWidth)
-        .field("outlineColor", &TextMesh::outlineColor)
-        .field("billboard", &TextMesh::billboard);
+    QUIVER_FIELD(t, TextMesh, text);
+    QUIVER_FIELD(t, TextMesh, size);
+    QUIVER_FIELD(t, TextMesh, color);
+    t.enumField("anchor", &TextMesh::anchor, textAlignmentNames());
+    QUIVER_FIELD(t, TextMesh, outlineWidth);
+    QUIVER_FIELD(t, TextMesh, outlineColor);
+    QUIVER_FIELD(t, TextMesh, billboard);
 }
 QUIVER_REGISTER_COMPONENT(TextMesh)
 

@@ -6,15 +6,15 @@
 namespace engine {
 
 void TrailRenderer::reflect(TypeBuilder<TrailRenderer>& t) {
-    t.base<RenderComponent>()
-        .field("time", &TrailRenderer::time)
-        .field("startWidth", &TrailRenderer::startWidth)
-        .field("endWidth", &TrailRenderer::endWidth)
-        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
-        .field("startColor", &TrailRenderer::startColor)
-        .field("endColor", &TrailRenderer::endColor)
-        .field("emitting", &TrailRenderer::emitting)
-        .property("pointCount", &TrailRenderer::pointCount);
+    t.base<RenderComponent>();
+    QUIVER_FIELD(t, TrailRenderer, time);
+    QUIVER_FIELD(t, TrailRenderer, startWidth);
+    QUIVER_FIELD(t, TrailRenderer, endWidth);
+    QUIVER_FIELD(t, TrailRenderer, minVertexDistance);
+    QUIVER_FIELD(t, TrailRenderer, startColor);
+    QUIVER_FIELD(t, TrailRenderer, endColor);
+    QUIVER_FIELD(t, TrailRenderer, emitting);
+    t.property("pointCount", &TrailRenderer::pointCount);
 }
 QUIVER_REGISTER_COMPONENT(TrailRenderer)
 

@@ -8,9 +8,9 @@
 namespace engine {
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
-    t.field("sortOrder", &Canvas::sortOrder)
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    QUIVER_FIELD(t, Canvas, sortOrder);
+    QUIVER_FIELD(t, Canvas, referenceResolution);
+    QUIVER_FIELD(t, Canvas, matchWidthOrHeight);
 }
 QUIVER_REGISTER_COMPONENT(Canvas)
 

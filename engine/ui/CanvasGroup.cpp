@@ -3,10 +3,10 @@
 namespace engine {
 
 void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
-    t.field("alpha", &CanvasGroup::alpha)
-        .field("interactable", &CanvasGroup::interactable)
-        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .field("takesPresses", &CanvasGroup::takesPresses);
+    QUIVER_FIELD(t, CanvasGroup, alpha);
+    QUIVER_FIELD(t, CanvasGroup, interactable);
+    QUIVER_FIELD(t, CanvasGroup, blocksRaycasts);
+    QUIVER_FIELD(t, CanvasGroup, takesPresses);
 }
 QUIVER_REGISTER_COMPONENT(CanvasGroup)
 

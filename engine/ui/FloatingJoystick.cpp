@@ -7,12 +7,12 @@
 namespace engine {
 
 void FloatingJoystick::reflect(TypeBuilder<FloatingJoystick>& t) {
-    t.field("background", &FloatingJoystick::background)
-        .field("handle", &FloatingJoystick::handle)
-        .field("handleRange", &FloatingJoystick::handleRange)
-        .field("deadZone", &FloatingJoystick::deadZone)
-        .property("horizontal", &FloatingJoystick::horizontal)
-        .property("vertical", &FloatingJoystick::vertical);
+    QUIVER_FIELD(t, FloatingJoystick, background);
+    QUIVER_FIELD(t, FloatingJoystick, handle);
+    QUIVER_FIELD(t, FloatingJoystick, handleRange);
+    QUIVER_FIELD(t, FloatingJoystick, deadZone);
+    t.property("horizontal", &FloatingJoystick::horizontal);
+    t.property("vertical", &FloatingJoystick::vertical);
 }
 QUIVER_REGISTER_COMPONENT(FloatingJoystick)
 

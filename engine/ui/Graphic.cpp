@@ -5,7 +5,8 @@
 namespace engine {
 
 void Graphic::reflect(TypeBuilder<Graphic>& t) {
-    t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+    QUIVER_FIELD(t, Graphic, color);
+    QUIVER_FIELD(t, Graphic, raycastTarget);
 }
 
 RectTransform* Graphic::rect() const { return getComponent<RectTransform>(); }

@@ -9,14 +9,14 @@
 namespace engine {
 
 void GridLayoutGroup::reflect(TypeBuilder<GridLayoutGroup>& t) {
-    t.field("cellSize", &GridLayoutGroup::cellSize)
-        .field("spacing", &GridLayoutGroup::spacing)
-        .field("paddingLeft", &GridLayoutGroup::paddingLeft)
-        .field("paddingRight", &GridLayoutGroup::paddingRight)
-        .field("paddingTop", &GridLayoutGroup::paddingTop)
-        .field("paddingBottom", &GridLayoutGroup::paddingBottom)
-        .field("columns", &GridLayoutGroup::columns)
-        .field("fitContentHeight", &GridLayoutGroup::fitContentHeight);
+    QUIVER_FIELD(t, GridLayoutGroup, cellSize);
+    QUIVER_FIELD(t, GridLayoutGroup, spacing);
+    QUIVER_FIELD(t, GridLayoutGroup, paddingLeft);
+    QUIVER_FIELD(t, GridLayoutGroup, paddingRight);
+    QUIVER_FIELD(t, GridLayoutGroup, paddingTop);
+    QUIVER_FIELD(t, GridLayoutGroup, paddingBottom);
+    QUIVER_FIELD(t, GridLayoutGroup, columns);
+    QUIVER_FIELD(t, GridLayoutGroup, fitContentHeight);
 }
 QUIVER_REGISTER_COMPONENT(GridLayoutGroup)
 

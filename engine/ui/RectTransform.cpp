@@ -3,12 +3,12 @@
 namespace engine {
 
 void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
-    t.field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta)
-        .property("size", &RectTransform::size);
+    QUIVER_FIELD(t, RectTransform, anchorMin);
+    QUIVER_FIELD(t, RectTransform, anchorMax);
+    QUIVER_FIELD(t, RectTransform, pivot);
+    QUIVER_FIELD(t, RectTransform, anchoredPosition);
+    QUIVER_FIELD(t, RectTransform, sizeDelta);
+    t.property("size", &RectTransform::size);
 }
 QUIVER_REGISTER_COMPONENT(RectTransform)
 

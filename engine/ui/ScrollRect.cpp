@@ -8,11 +8,11 @@
 namespace engine {
 
 void ScrollRect::reflect(TypeBuilder<ScrollRect>& t) {
-    t.field("content", &ScrollRect::content)
-        .field("horizontal", &ScrollRect::horizontal)
-        .field("vertical", &ScrollRect::vertical)
-        .field("inertia", &ScrollRect::inertia)
-        .field("decelerationRate", &ScrollRect::decelerationRate);
+    QUIVER_FIELD(t, ScrollRect, content);
+    QUIVER_FIELD(t, ScrollRect, horizontal);
+    QUIVER_FIELD(t, ScrollRect, vertical);
+    QUIVER_FIELD(t, ScrollRect, inertia);
+    QUIVER_FIELD(t, ScrollRect, decelerationRate);
 }
 QUIVER_REGISTER_COMPONENT(ScrollRect)
 

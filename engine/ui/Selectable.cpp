@@ -5,10 +5,10 @@
 namespace engine {
 
 void Selectable::reflect(TypeBuilder<Selectable>& t) {
-    t.field("interactable", &Selectable::interactable)
-        .field("targetGraphic", &Selectable::targetGraphic)
-        .field("pressedTint", &Selectable::pressedTint)
-        .field("disabledTint", &Selectable::disabledTint);
+    QUIVER_FIELD(t, Selectable, interactable);
+    QUIVER_FIELD(t, Selectable, targetGraphic);
+    QUIVER_FIELD(t, Selectable, pressedTint);
+    QUIVER_FIELD(t, Selectable, disabledTint);
 }
 
 bool Selectable::isInteractable() const {

@@ -6,14 +6,14 @@
 namespace engine {
 
 void Slider::reflect(TypeBuilder<Slider>& t) {
-    t.base<Selectable>()
-        .field("minValue", &Slider::min_)
-        .field("maxValue", &Slider::max_)
-        .field("wholeNumbers", &Slider::whole_)
-        .field("value", &Slider::value_)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .field("fillRect", &Slider::fillRect)
-        .field("handleRect", &Slider::handleRect);
+    t.base<Selectable>();
+    t.field("minValue", &Slider::min_);
+    t.field("maxValue", &Slider::max_);
+    t.field("wholeNumbers", &Slider::whole_);
+    t.field("value", &Slider::value_);
+    QUIVER_FIELD(t, Slider, onValueChanged);
+    QUIVER_FIELD(t, Slider, fillRect);
+    QUIVER_FIELD(t, Slider, handleRect);
 }
 QUIVER_REGISTER_COMPONENT(Slider)
 

@@ -3,13 +3,13 @@
 namespace engine {
 
 void Text::reflect(TypeBuilder<Text>& t) {
-    t.base<Graphic>()
-        .field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
-        .enumField("alignment", &Text::alignment, textAlignmentNames())
-        .field("outlineWidth", &Text::outlineWidth)
-        .field("outlineColor", &Text::outlineColor)
-        .field("wrap", &Text::wrap);
+    t.base<Graphic>();
+    QUIVER_FIELD(t, Text, text);
+    QUIVER_FIELD(t, Text, fontSize);
+    t.enumField("alignment", &Text::alignment, textAlignmentNames());
+    QUIVER_FIELD(t, Text, outlineWidth);
+    QUIVER_FIELD(t, Text, outlineColor);
+    QUIVER_FIELD(t, Text, wrap);
 }
 QUIVER_REGISTER_COMPONENT(Text)
 

@@ -3,10 +3,10 @@
 namespace engine {
 
 void Toggle::reflect(TypeBuilder<Toggle>& t) {
-    t.base<Selectable>()
-        .field("isOn", &Toggle::on_)
-        .field("onValueChanged", &Toggle::onValueChanged)
-        .field("graphic", &Toggle::graphic);
+    t.base<Selectable>();
+    t.field("isOn", &Toggle::on_);
+    QUIVER_FIELD(t, Toggle, onValueChanged);
+    QUIVER_FIELD(t, Toggle, graphic);
 }
 QUIVER_REGISTER_COMPONENT(Toggle)
 

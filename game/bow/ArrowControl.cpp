@@ -18,14 +18,14 @@
 namespace game {
 
 void ArrowControl::reflect(engine::TypeBuilder<ArrowControl>& t) {
-    t.field("rb", &ArrowControl::rb)
-        .field("col", &ArrowControl::col)
-        .field("trail", &ArrowControl::trail)
-        .enumField("status", &ArrowControl::status, {{"None", 0}, {"Init", 1}, {"Fly", 2}, {"Vanish", 3}})
-        .field("initVel", &ArrowControl::initVel)
-        .field("prePos", &ArrowControl::prePos)
-        .field("generatedId", &ArrowControl::generatedId)
-        .field("timer", &ArrowControl::timer);
+    QUIVER_FIELD(t, ArrowControl, rb);
+    QUIVER_FIELD(t, ArrowControl, col);
+    QUIVER_FIELD(t, ArrowControl, trail);
+    t.enumField("status", &ArrowControl::status, eStatusNames);
+    QUIVER_FIELD(t, ArrowControl, initVel);
+    QUIVER_FIELD(t, ArrowControl, prePos);
+    QUIVER_FIELD(t, ArrowControl, generatedId);
+    QUIVER_FIELD(t, ArrowControl, timer);
 }
 QUIVER_REGISTER_COMPONENT(ArrowControl)
 

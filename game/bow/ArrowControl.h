@@ -32,6 +32,7 @@ namespace game {
 class ArrowControl : public engine::Component, public engine::PhysicsListener {
   public:
     enum class eStatus { None = 0, Init = 1, Fly = 2, Vanish = 3 };
+    static inline const engine::EnumNames eStatusNames{{"None", 0}, {"Init", 1}, {"Fly", 2}, {"Vanish", 3}};
 
     /// Y below which a flying arrow is returned to the pool.
     static constexpr float FallLimitY = -20.0f;

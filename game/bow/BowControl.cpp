@@ -31,26 +31,26 @@ int savedLevel(Pick pick, int maxLevel) {
 }  // namespace
 
 void BowControl::reflect(engine::TypeBuilder<BowControl>& t) {
-    t.field("OffsetTip", &BowControl::OffsetTip)
-        .field("OffsetTail", &BowControl::OffsetTail)
-        .field("arwSpeed", &BowControl::arwSpeed)
-        .field("trnsArrow", &BowControl::trnsArrow)
-        .field("lineLocus", &BowControl::lineLocus)
-        .field("bowString", &BowControl::bowString)
-        .field("trnsPnt1", &BowControl::trnsPnt1)
-        .field("trnsPnt2", &BowControl::trnsPnt2)
-        .field("locusMat", &BowControl::locusMat)
-        .field("locusMultiMat", &BowControl::locusMultiMat)
-        .field("trnsMark", &BowControl::trnsMark)
-        .field("markCtrl", &BowControl::markCtrl)
-        .field("initVel", &BowControl::initVel)
-        .field("time", &BowControl::time)
-        .field("interval", &BowControl::interval)
-        .field("extraArws", &BowControl::extraArws)
-        .field("isReady", &BowControl::isReady)
-        .field("reqShoot", &BowControl::reqShoot)
-        .property("IsReady", &BowControl::IsReady)
-        .method("RequestShoot", &BowControl::RequestShoot);
+    QUIVER_FIELD(t, BowControl, OffsetTip);
+    QUIVER_FIELD(t, BowControl, OffsetTail);
+    QUIVER_FIELD(t, BowControl, arwSpeed);
+    QUIVER_FIELD(t, BowControl, trnsArrow);
+    QUIVER_FIELD(t, BowControl, lineLocus);
+    QUIVER_FIELD(t, BowControl, bowString);
+    QUIVER_FIELD(t, BowControl, trnsPnt1);
+    QUIVER_FIELD(t, BowControl, trnsPnt2);
+    QUIVER_FIELD(t, BowControl, locusMat);
+    QUIVER_FIELD(t, BowControl, locusMultiMat);
+    QUIVER_FIELD(t, BowControl, trnsMark);
+    QUIVER_FIELD(t, BowControl, markCtrl);
+    QUIVER_FIELD(t, BowControl, initVel);
+    QUIVER_FIELD(t, BowControl, time);
+    QUIVER_FIELD(t, BowControl, interval);
+    QUIVER_FIELD(t, BowControl, extraArws);
+    QUIVER_FIELD(t, BowControl, isReady);
+    QUIVER_FIELD(t, BowControl, reqShoot);
+    t.property("IsReady", &BowControl::IsReady);
+    t.method("RequestShoot", &BowControl::RequestShoot);
 }
 QUIVER_REGISTER_COMPONENT(BowControl)
 

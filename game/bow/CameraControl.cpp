@@ -11,11 +11,11 @@
 namespace game {
 
 void CameraControl::reflect(engine::TypeBuilder<CameraControl>& t) {
-    t.field("BaseFov", &CameraControl::BaseFov)
-        .field("basePos", &CameraControl::basePos)
-        .field("baseRot", &CameraControl::baseRot)
-        .field("cam", &CameraControl::cam)
-        .field("trnsMark", &CameraControl::trnsMark);
+    QUIVER_FIELD(t, CameraControl, BaseFov);
+    QUIVER_FIELD(t, CameraControl, basePos);
+    QUIVER_FIELD(t, CameraControl, baseRot);
+    QUIVER_FIELD(t, CameraControl, cam);
+    QUIVER_FIELD(t, CameraControl, trnsMark);
 }
 QUIVER_REGISTER_COMPONENT(CameraControl)
 

@@ -9,12 +9,11 @@
 namespace game {
 
 void GmkMoveBase::reflect(engine::TypeBuilder<GmkMoveBase>& t) {
-    t.field("sleepTime", &GmkMoveBase::sleepTime)
-        .enumField("moveType", &GmkMoveBase::moveType,
-                   {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Forward", 3}})
-        .field("moveDist", &GmkMoveBase::moveDist)
-        .field("moveSpeed", &GmkMoveBase::moveSpeed)
-        .enumField("status", &GmkMoveBase::status, {{"Init", 0}, {"Move", 1}, {"End", 2}});
+    QUIVER_FIELD(t, GmkMoveBase, sleepTime);
+    t.enumField("moveType", &GmkMoveBase::moveType, eMoveTypeNames);
+    QUIVER_FIELD(t, GmkMoveBase, moveDist);
+    QUIVER_FIELD(t, GmkMoveBase, moveSpeed);
+    t.enumField("status", &GmkMoveBase::status, eStatusNames);
 }
 QUIVER_REGISTER_COMPONENT(GmkMoveBase)
 

@@ -15,8 +15,11 @@ namespace game {
 class GmkMoveBase : public engine::Component {
   public:
     enum class eMoveType { None = 0, Horizontal = 1, Vertical = 2, Forward = 3 };
+    static inline const engine::EnumNames eMoveTypeNames{
+        {"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Forward", 3}};
     /// `End` exists for completeness; nothing enters it.
     enum class eStatus { Init = 0, Move = 1, End = 2 };
+    static inline const engine::EnumNames eStatusNames{{"Init", 0}, {"Move", 1}, {"End", 2}};
 
     static void reflect(engine::TypeBuilder<GmkMoveBase>& t);
 

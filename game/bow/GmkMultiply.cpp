@@ -15,13 +15,13 @@
 namespace game {
 
 void GmkMultiply::reflect(engine::TypeBuilder<GmkMultiply>& t) {
-    t.base<GmkMoveBase>()
-        .field("multiFactor", &GmkMultiply::multiFactor)
-        .field("trnsText", &GmkMultiply::trnsText)
-        .field("trnsFrameL", &GmkMultiply::trnsFrameL)
-        .field("trnsFrameR", &GmkMultiply::trnsFrameR)
-        .field("trnsFrameU", &GmkMultiply::trnsFrameU)
-        .field("trnsFrameD", &GmkMultiply::trnsFrameD);
+    t.base<GmkMoveBase>();
+    QUIVER_FIELD(t, GmkMultiply, multiFactor);
+    QUIVER_FIELD(t, GmkMultiply, trnsText);
+    QUIVER_FIELD(t, GmkMultiply, trnsFrameL);
+    QUIVER_FIELD(t, GmkMultiply, trnsFrameR);
+    QUIVER_FIELD(t, GmkMultiply, trnsFrameU);
+    QUIVER_FIELD(t, GmkMultiply, trnsFrameD);
 }
 QUIVER_REGISTER_COMPONENT(GmkMultiply)
 

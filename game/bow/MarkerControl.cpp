@@ -11,16 +11,16 @@
 namespace game {
 
 void MarkerControl::reflect(engine::TypeBuilder<MarkerControl>& t) {
-    t.field("trnsBow", &MarkerControl::trnsBow)
-        .field("bowCtrl", &MarkerControl::bowCtrl)
-        .field("trnsCamera", &MarkerControl::trnsCamera)
-        .field("zmin", &MarkerControl::zmin)
-        .field("preMousePos", &MarkerControl::preMousePos)
-        .field("inputDir", &MarkerControl::inputDir)
-        .field("spdRatio", &MarkerControl::spdRatio)
-        .field("render", &MarkerControl::render)
-        .field("isTouched", &MarkerControl::isTouched)
-        .property("IsTouched", &MarkerControl::IsTouched);
+    QUIVER_FIELD(t, MarkerControl, trnsBow);
+    QUIVER_FIELD(t, MarkerControl, bowCtrl);
+    QUIVER_FIELD(t, MarkerControl, trnsCamera);
+    QUIVER_FIELD(t, MarkerControl, zmin);
+    QUIVER_FIELD(t, MarkerControl, preMousePos);
+    QUIVER_FIELD(t, MarkerControl, inputDir);
+    QUIVER_FIELD(t, MarkerControl, spdRatio);
+    QUIVER_FIELD(t, MarkerControl, render);
+    QUIVER_FIELD(t, MarkerControl, isTouched);
+    t.property("IsTouched", &MarkerControl::IsTouched);
 }
 QUIVER_REGISTER_COMPONENT(MarkerControl)
 

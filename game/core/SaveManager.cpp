@@ -11,19 +11,19 @@
 namespace game {
 
 void SaveManager::reflect(engine::TypeBuilder<SaveManager>& t) {
-    t.field("Version", &SaveManager::Version)
-        .property("SaveTime", &SaveManager::saveTimeText)
-        .field("SelPlayer", &SaveManager::SelPlayer)
-        .field("Coins", &SaveManager::Coins)
-        .field("LvArrowNum", &SaveManager::LvArrowNum)
-        .field("LvArrowIntvl", &SaveManager::LvArrowIntvl)
-        .field("ClearStageId", &SaveManager::ClearStageId)
-        .field("IsLoaded", &SaveManager::IsLoaded)
-        .field("IsExist", &SaveManager::IsExist)
-        .method("SaveAllData", &SaveManager::SaveAllData)
-        .method("SaveHeader", &SaveManager::SaveHeader)
-        .method("AddCoins", &SaveManager::AddCoins)
-        .method("DeleteSaveData", &SaveManager::DeleteSaveData);
+    QUIVER_FIELD(t, SaveManager, Version);
+    t.property("SaveTime", &SaveManager::saveTimeText);
+    QUIVER_FIELD(t, SaveManager, SelPlayer);
+    QUIVER_FIELD(t, SaveManager, Coins);
+    QUIVER_FIELD(t, SaveManager, LvArrowNum);
+    QUIVER_FIELD(t, SaveManager, LvArrowIntvl);
+    QUIVER_FIELD(t, SaveManager, ClearStageId);
+    QUIVER_FIELD(t, SaveManager, IsLoaded);
+    QUIVER_FIELD(t, SaveManager, IsExist);
+    t.method("SaveAllData", &SaveManager::SaveAllData);
+    t.method("SaveHeader", &SaveManager::SaveHeader);
+    t.method("AddCoins", &SaveManager::AddCoins);
+    t.method("DeleteSaveData", &SaveManager::DeleteSaveData);
 }
 QUIVER_REGISTER_COMPONENT(SaveManager)
 

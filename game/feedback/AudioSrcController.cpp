@@ -6,12 +6,12 @@
 namespace game {
 
 void AudioSrcController::reflect(engine::TypeBuilder<AudioSrcController>& t) {
-    t.field("UniqId", &AudioSrcController::UniqId)
-        .field("clip", &AudioSrcController::clip)
-        .field("audioSrc", &AudioSrcController::audioSrc)
-        .field("waitTime", &AudioSrcController::waitTime)
-        .field("timer", &AudioSrcController::timer)
-        .field("step", &AudioSrcController::step);
+    QUIVER_FIELD(t, AudioSrcController, UniqId);
+    QUIVER_FIELD(t, AudioSrcController, clip);
+    QUIVER_FIELD(t, AudioSrcController, audioSrc);
+    QUIVER_FIELD(t, AudioSrcController, waitTime);
+    QUIVER_FIELD(t, AudioSrcController, timer);
+    QUIVER_FIELD(t, AudioSrcController, step);
 }
 
 void AudioSrcController::Set(engine::AudioClipRef audioClip, bool is3d, float wait, float vol, float rngPitch,

@@ -7,16 +7,15 @@
 namespace game {
 
 void BgmController::reflect(engine::TypeBuilder<BgmController>& t) {
-    t.enumField("step", &BgmController::step,
-                {{"None", 0}, {"Playing", 1}, {"Interval", 2}, {"FadeOut", 3}, {"Pause", 4}, {"End", 5}})
-        .field("audioSrc", &BgmController::audioSrc)
-        .field("timer", &BgmController::timer)
-        .field("maxVolume", &BgmController::maxVolume)
-        .method("Play", static_cast<void (BgmController::*)(float)>(&BgmController::Play))
-        .method("Stop", &BgmController::Stop)
-        .method("FadeOut", &BgmController::FadeOut)
-        .method("Pause", &BgmController::Pause)
-        .method("UnPause", &BgmController::UnPause);
+    t.enumField("step", &BgmController::step, eStepNames);
+    QUIVER_FIELD(t, BgmController, audioSrc);
+    QUIVER_FIELD(t, BgmController, timer);
+    QUIVER_FIELD(t, BgmController, maxVolume);
+    t.method("Play", static_cast<void (BgmController::*)(float)>(&BgmController::Play));
+    t.method("Stop", &BgmController::Stop);
+    t.method("FadeOut", &BgmController::FadeOut);
+    t.method("Pause", &BgmController::Pause);
+    t.method("UnPause", &BgmController::UnPause);
 }
 
 engine::AudioSource* BgmController::AudioSrc() {

@@ -25,6 +25,9 @@ class BgmController : public SingletonComponent<BgmController> {
 
     enum class eStep { None = 0, Playing = 1, Interval = 2, FadeOut = 3, Pause = 4, End = 5 };
 
+    static inline const engine::EnumNames eStepNames{{"None", 0},    {"Playing", 1}, {"Interval", 2},
+                                                     {"FadeOut", 3}, {"Pause", 4},   {"End", 5}};
+
     static void reflect(engine::TypeBuilder<BgmController>& t);
 
     /// Stops a playing clip, then (re)starts the current clip after

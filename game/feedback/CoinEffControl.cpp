@@ -8,9 +8,9 @@
 namespace game {
 
 void CoinEffControl::reflect(engine::TypeBuilder<CoinEffControl>& t) {
-    t.field("velocity", &CoinEffControl::velocity)
-        .field("timer", &CoinEffControl::timer)
-        .field("lifeTime", &CoinEffControl::lifeTime);
+    QUIVER_FIELD(t, CoinEffControl, velocity);
+    QUIVER_FIELD(t, CoinEffControl, timer);
+    QUIVER_FIELD(t, CoinEffControl, lifeTime);
 }
 
 void CoinEffControl::Restart(engine::Vec3 pos2d) {

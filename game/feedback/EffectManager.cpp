@@ -8,12 +8,12 @@
 namespace game {
 
 void EffectManager::reflect(engine::TypeBuilder<EffectManager>& t) {
-    t.field("FxConfettiC_", &EffectManager::FxConfettiC_)
-        .field("FxConfettiR_", &EffectManager::FxConfettiR_)
-        .field("FxExplosion_", &EffectManager::FxExplosion_)
-        .field("FxSmokeS_", &EffectManager::FxSmokeS_)
-        .field("FxSmokeS_Red_", &EffectManager::FxSmokeS_Red_)
-        .field("FxList", &EffectManager::FxList);
+    QUIVER_FIELD(t, EffectManager, FxConfettiC_);
+    QUIVER_FIELD(t, EffectManager, FxConfettiR_);
+    QUIVER_FIELD(t, EffectManager, FxExplosion_);
+    QUIVER_FIELD(t, EffectManager, FxSmokeS_);
+    QUIVER_FIELD(t, EffectManager, FxSmokeS_Red_);
+    QUIVER_FIELD(t, EffectManager, FxList);
 }
 
 void EffectManager::buildFxList() {

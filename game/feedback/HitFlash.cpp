@@ -21,7 +21,9 @@ engine::Color towardsWhite(engine::Color c, float amount) {
 }  // namespace
 
 void HitFlash::reflect(engine::TypeBuilder<HitFlash>& t) {
-    t.field("lastLife", &HitFlash::lastLife).field("timer", &HitFlash::timer).method("Play", &HitFlash::Play);
+    QUIVER_FIELD(t, HitFlash, lastLife);
+    QUIVER_FIELD(t, HitFlash, timer);
+    t.method("Play", &HitFlash::Play);
 }
 
 void HitFlash::onStart() {

@@ -6,11 +6,11 @@
 namespace game {
 
 void ItemTextControl::reflect(engine::TypeBuilder<ItemTextControl>& t) {
-    t.field("txtItem", &ItemTextControl::txtItem)
-        .field("grp", &ItemTextControl::grp)
-        .field("timer", &ItemTextControl::timer)
-        .field("delayTimer", &ItemTextControl::delayTimer)
-        .field("mainCam", &ItemTextControl::mainCam);
+    QUIVER_FIELD(t, ItemTextControl, txtItem);
+    QUIVER_FIELD(t, ItemTextControl, grp);
+    QUIVER_FIELD(t, ItemTextControl, timer);
+    QUIVER_FIELD(t, ItemTextControl, delayTimer);
+    QUIVER_FIELD(t, ItemTextControl, mainCam);
 }
 
 void ItemTextControl::onCreate() { mainCam = engine::Camera::main(); }

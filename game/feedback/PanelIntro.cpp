@@ -8,10 +8,10 @@
 namespace game {
 
 void PanelIntro::reflect(engine::TypeBuilder<PanelIntro>& t) {
-    t.field("trnsPop", &PanelIntro::trnsPop)
-        .field("delay", &PanelIntro::delay)
-        .field("pressDelay", &PanelIntro::pressDelay)
-        .field("timer", &PanelIntro::timer);
+    QUIVER_FIELD(t, PanelIntro, trnsPop);
+    QUIVER_FIELD(t, PanelIntro, delay);
+    QUIVER_FIELD(t, PanelIntro, pressDelay);
+    QUIVER_FIELD(t, PanelIntro, timer);
 }
 
 float PanelIntro::Progress() const { return std::clamp((timer - delay) / Duration, 0.0f, 1.0f); }

@@ -5,11 +5,11 @@
 namespace game {
 
 void ParticleBase::reflect(engine::TypeBuilder<ParticleBase>& t) {
-    t.field("parSys", &ParticleBase::parSys)
-        .field("parSysChild", &ParticleBase::parSysChild)
-        .field("childNum", &ParticleBase::childNum)
-        .method("Play", &ParticleBase::Play)
-        .method("DeleteSelf", &ParticleBase::DeleteSelf);
+    QUIVER_FIELD(t, ParticleBase, parSys);
+    QUIVER_FIELD(t, ParticleBase, parSysChild);
+    QUIVER_FIELD(t, ParticleBase, childNum);
+    t.method("Play", &ParticleBase::Play);
+    t.method("DeleteSelf", &ParticleBase::DeleteSelf);
 }
 
 void ParticleBase::Play() {

@@ -21,23 +21,23 @@ constexpr size_t kSeListCapacity = 32;
 }  // namespace
 
 void SoundManager::reflect(engine::TypeBuilder<SoundManager>& t) {
-    t.field("prefabAudioSrc", &SoundManager::prefabAudioSrc)
-        .field("seArrowShot", &SoundManager::seArrowShot)
-        .field("seLanding", &SoundManager::seLanding)
-        .field("seSplash", &SoundManager::seSplash)
-        .field("seJump", &SoundManager::seJump)
-        .field("seGetCoin", &SoundManager::seGetCoin)
-        .field("seGetItem", &SoundManager::seGetItem)
-        .field("seImpact", &SoundManager::seImpact)
-        .field("seImpactNpc", &SoundManager::seImpactNpc)
-        .field("seExplosion", &SoundManager::seExplosion)
-        .field("seUiBtnClick", &SoundManager::seUiBtnClick)
-        .field("seUiBtnCancel", &SoundManager::seUiBtnCancel)
-        .field("seUiBtnError", &SoundManager::seUiBtnError)
-        .field("SeList", &SoundManager::SeList)
-        .field("RequestedList", &SoundManager::RequestedList)
-        .field("NoticeSeList", &SoundManager::NoticeSeList)
-        .method("NoticeListClear", &SoundManager::NoticeListClear);
+    QUIVER_FIELD(t, SoundManager, prefabAudioSrc);
+    QUIVER_FIELD(t, SoundManager, seArrowShot);
+    QUIVER_FIELD(t, SoundManager, seLanding);
+    QUIVER_FIELD(t, SoundManager, seSplash);
+    QUIVER_FIELD(t, SoundManager, seJump);
+    QUIVER_FIELD(t, SoundManager, seGetCoin);
+    QUIVER_FIELD(t, SoundManager, seGetItem);
+    QUIVER_FIELD(t, SoundManager, seImpact);
+    QUIVER_FIELD(t, SoundManager, seImpactNpc);
+    QUIVER_FIELD(t, SoundManager, seExplosion);
+    QUIVER_FIELD(t, SoundManager, seUiBtnClick);
+    QUIVER_FIELD(t, SoundManager, seUiBtnCancel);
+    QUIVER_FIELD(t, SoundManager, seUiBtnError);
+    QUIVER_FIELD(t, SoundManager, SeList);
+    QUIVER_FIELD(t, SoundManager, RequestedList);
+    QUIVER_FIELD(t, SoundManager, NoticeSeList);
+    t.method("NoticeListClear", &SoundManager::NoticeListClear);
 }
 
 std::string SoundManager::IdName(ID seId) {

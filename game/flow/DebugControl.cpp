@@ -13,14 +13,14 @@ void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
 }  // namespace
 
 void DebugControl::reflect(engine::TypeBuilder<DebugControl>& t) {
-    t.field("wakuRoot", &DebugControl::wakuRoot)
-        .field("obiU", &DebugControl::obiU)
-        .field("obiD", &DebugControl::obiD)
-        .field("wakuMode", &DebugControl::wakuMode)
-        .method("Waku", &DebugControl::Waku)
-        .method("ToStgSel", &DebugControl::ToStgSel)
-        .method("Retry", &DebugControl::Retry)
-        .method("ToOption", &DebugControl::ToOption);
+    QUIVER_FIELD(t, DebugControl, wakuRoot);
+    QUIVER_FIELD(t, DebugControl, obiU);
+    QUIVER_FIELD(t, DebugControl, obiD);
+    QUIVER_FIELD(t, DebugControl, wakuMode);
+    t.method("Waku", &DebugControl::Waku);
+    t.method("ToStgSel", &DebugControl::ToStgSel);
+    t.method("Retry", &DebugControl::Retry);
+    t.method("ToOption", &DebugControl::ToOption);
 }
 
 void DebugControl::Waku() {

@@ -5,14 +5,14 @@
 namespace game {
 
 void Fade::reflect(engine::TypeBuilder<Fade>& t) {
-    t.field("fadeImage", &Fade::fadeImage)
-        .field("fadeObj", &Fade::fadeObj)
-        .enumField("status", &Fade::status, {{"None", 0}, {"In", 1}, {"Out", 2}})
-        .field("fcolor", &Fade::fcolor)
-        .field("sceneName", &Fade::sceneName)
-        .method("FadeIn", &Fade::FadeIn)
-        .method("FadeOutWithLoadScene", &Fade::FadeOutWithLoadScene)
-        .method("FadeWithLoadScene", &Fade::FadeWithLoadScene);
+    QUIVER_FIELD(t, Fade, fadeImage);
+    QUIVER_FIELD(t, Fade, fadeObj);
+    t.enumField("status", &Fade::status, eFadeNames);
+    QUIVER_FIELD(t, Fade, fcolor);
+    QUIVER_FIELD(t, Fade, sceneName);
+    t.method("FadeIn", &Fade::FadeIn);
+    t.method("FadeOutWithLoadScene", &Fade::FadeOutWithLoadScene);
+    t.method("FadeWithLoadScene", &Fade::FadeWithLoadScene);
 }
 
 void Fade::onStart() {

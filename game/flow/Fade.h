@@ -31,6 +31,8 @@ class Fade : public SingletonComponent<Fade> {
 
     enum class eFade { None = 0, In = 1, Out = 2 };
 
+    static inline const engine::EnumNames eFadeNames{{"None", 0}, {"In", 1}, {"Out", 2}};
+
     static void reflect(engine::TypeBuilder<Fade>& t);
 
     /// Covers the screen at once (opacity 1) and starts uncovering it.

@@ -30,19 +30,19 @@ void playClick() {
 }  // namespace
 
 void GameStartControl::reflect(engine::TypeBuilder<GameStartControl>& t) {
-    t.field("prefabDescription", &GameStartControl::prefabDescription)
-        .field("txtStage", &GameStartControl::txtStage)
-        .field("txtCoin", &GameStartControl::txtCoin)
-        .field("btnLvNum", &GameStartControl::btnLvNum)
-        .field("txtLvNumCost", &GameStartControl::txtLvNumCost)
-        .field("btnLvIntvl", &GameStartControl::btnLvIntvl)
-        .field("txtLvIntvlCost", &GameStartControl::txtLvIntvlCost)
-        .method("OnExit", &GameStartControl::OnExit)
-        .method("ToStageSelect", &GameStartControl::ToStageSelect)
-        .method("ToOption", &GameStartControl::ToOption)
-        .method("LevelUpArrowNum", &GameStartControl::LevelUpArrowNum)
-        .method("LevelUpArrowIntvl", &GameStartControl::LevelUpArrowIntvl)
-        .method("ToLevelUp", &GameStartControl::ToLevelUp);
+    QUIVER_FIELD(t, GameStartControl, prefabDescription);
+    QUIVER_FIELD(t, GameStartControl, txtStage);
+    QUIVER_FIELD(t, GameStartControl, txtCoin);
+    QUIVER_FIELD(t, GameStartControl, btnLvNum);
+    QUIVER_FIELD(t, GameStartControl, txtLvNumCost);
+    QUIVER_FIELD(t, GameStartControl, btnLvIntvl);
+    QUIVER_FIELD(t, GameStartControl, txtLvIntvlCost);
+    t.method("OnExit", &GameStartControl::OnExit);
+    t.method("ToStageSelect", &GameStartControl::ToStageSelect);
+    t.method("ToOption", &GameStartControl::ToOption);
+    t.method("LevelUpArrowNum", &GameStartControl::LevelUpArrowNum);
+    t.method("LevelUpArrowIntvl", &GameStartControl::LevelUpArrowIntvl);
+    t.method("ToLevelUp", &GameStartControl::ToLevelUp);
 }
 
 void GameStartControl::onStart() {

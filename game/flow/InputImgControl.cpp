@@ -7,9 +7,9 @@
 namespace game {
 
 void InputImgControl::reflect(engine::TypeBuilder<InputImgControl>& t) {
-    t.field("cvsGrp", &InputImgControl::cvsGrp)
-        .field("step", &InputImgControl::step)
-        .field("spd", &InputImgControl::spd);
+    QUIVER_FIELD(t, InputImgControl, cvsGrp);
+    QUIVER_FIELD(t, InputImgControl, step);
+    QUIVER_FIELD(t, InputImgControl, spd);
 }
 
 void InputImgControl::onStart() {

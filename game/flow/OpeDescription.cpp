@@ -10,8 +10,8 @@ OpeDescription::OpeDescription()
                      {72, -290, 0},  {128, -350, 0},  {72, -396, 0},  {10, -351, 0}} {}
 
 void OpeDescription::reflect(engine::TypeBuilder<OpeDescription>& t) {
-    t.field("trnsFinger", &OpeDescription::trnsFinger)
-        .field("fingerPathData", &OpeDescription::fingerPathData);
+    QUIVER_FIELD(t, OpeDescription, trnsFinger);
+    QUIVER_FIELD(t, OpeDescription, fingerPathData);
 }
 
 void OpeDescription::onStart() {

@@ -30,20 +30,20 @@ void setMixerLevel(const char* parameter, float decibels) {
 }  // namespace
 
 void OptionControl::reflect(engine::TypeBuilder<OptionControl>& t) {
-    t.field("sliderBgm", &OptionControl::sliderBgm)
-        .field("sliderSe", &OptionControl::sliderSe)
-        .field("sliderArwNum", &OptionControl::sliderArwNum)
-        .field("sliderArwInt", &OptionControl::sliderArwInt)
-        .field("tglStick", &OptionControl::tglStick)
-        .field("bgmVol", &OptionControl::bgmVol)
-        .field("seVol", &OptionControl::seVol)
-        .field("arwNum", &OptionControl::arwNum)
-        .field("arwInt", &OptionControl::arwInt)
-        .method("ExitOption", &OptionControl::ExitOption)
-        .method("bgmChange", &OptionControl::bgmChange)
-        .method("seChange", &OptionControl::seChange)
-        .method("arwNumChange", &OptionControl::arwNumChange)
-        .method("arwIntChange", &OptionControl::arwIntChange);
+    QUIVER_FIELD(t, OptionControl, sliderBgm);
+    QUIVER_FIELD(t, OptionControl, sliderSe);
+    QUIVER_FIELD(t, OptionControl, sliderArwNum);
+    QUIVER_FIELD(t, OptionControl, sliderArwInt);
+    QUIVER_FIELD(t, OptionControl, tglStick);
+    QUIVER_FIELD(t, OptionControl, bgmVol);
+    QUIVER_FIELD(t, OptionControl, seVol);
+    QUIVER_FIELD(t, OptionControl, arwNum);
+    QUIVER_FIELD(t, OptionControl, arwInt);
+    t.method("ExitOption", &OptionControl::ExitOption);
+    t.method("bgmChange", &OptionControl::bgmChange);
+    t.method("seChange", &OptionControl::seChange);
+    t.method("arwNumChange", &OptionControl::arwNumChange);
+    t.method("arwIntChange", &OptionControl::arwIntChange);
 }
 
 void OptionControl::onStart() {

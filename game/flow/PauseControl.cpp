@@ -9,14 +9,14 @@
 namespace game {
 
 void PauseControl::reflect(engine::TypeBuilder<PauseControl>& t) {
-    t.field("btnPause", &PauseControl::btnPause)
-        .field("objPanel", &PauseControl::objPanel)
-        .field("isPause", &PauseControl::isPause)
-        .field("timeScaleBefore", &PauseControl::timeScaleBefore)
-        .method("Pause", &PauseControl::Pause)
-        .method("Resume", &PauseControl::Resume)
-        .method("ToOption", &PauseControl::ToOption)
-        .method("ToStageSelect", &PauseControl::ToStageSelect);
+    QUIVER_FIELD(t, PauseControl, btnPause);
+    QUIVER_FIELD(t, PauseControl, objPanel);
+    QUIVER_FIELD(t, PauseControl, isPause);
+    QUIVER_FIELD(t, PauseControl, timeScaleBefore);
+    t.method("Pause", &PauseControl::Pause);
+    t.method("Resume", &PauseControl::Resume);
+    t.method("ToOption", &PauseControl::ToOption);
+    t.method("ToStageSelect", &PauseControl::ToStageSelect);
 }
 QUIVER_REGISTER_COMPONENT(PauseControl)
 

@@ -21,24 +21,24 @@ void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
 }  // namespace
 
 void ResultControl::reflect(engine::TypeBuilder<ResultControl>& t) {
-    t.field("txtStage", &ResultControl::txtStage)
-        .field("txtRate", &ResultControl::txtRate)
-        .field("txtCoin", &ResultControl::txtCoin)
-        .field("txtCoinTotal", &ResultControl::txtCoinTotal)
-        .field("txtComplete", &ResultControl::txtComplete)
-        .field("imgCoin", &ResultControl::imgCoin)
-        .field("txtLose", &ResultControl::txtLose)
-        .field("txtFail", &ResultControl::txtFail)
-        .field("btnNext", &ResultControl::btnNext)
-        .field("btnRetry", &ResultControl::btnRetry)
-        .field("imgLine", &ResultControl::imgLine)
-        .field("rate", &ResultControl::rate)
-        .field("isClear", &ResultControl::isClear)
-        .field("isNextDone", &ResultControl::isNextDone)
-        .method("SetRate", &ResultControl::SetRate)
-        .method("Retry", &ResultControl::Retry)
-        .method("Next", &ResultControl::Next)
-        .method("StageSelect", &ResultControl::StageSelect);
+    QUIVER_FIELD(t, ResultControl, txtStage);
+    QUIVER_FIELD(t, ResultControl, txtRate);
+    QUIVER_FIELD(t, ResultControl, txtCoin);
+    QUIVER_FIELD(t, ResultControl, txtCoinTotal);
+    QUIVER_FIELD(t, ResultControl, txtComplete);
+    QUIVER_FIELD(t, ResultControl, imgCoin);
+    QUIVER_FIELD(t, ResultControl, txtLose);
+    QUIVER_FIELD(t, ResultControl, txtFail);
+    QUIVER_FIELD(t, ResultControl, btnNext);
+    QUIVER_FIELD(t, ResultControl, btnRetry);
+    QUIVER_FIELD(t, ResultControl, imgLine);
+    QUIVER_FIELD(t, ResultControl, rate);
+    QUIVER_FIELD(t, ResultControl, isClear);
+    QUIVER_FIELD(t, ResultControl, isNextDone);
+    t.method("SetRate", &ResultControl::SetRate);
+    t.method("Retry", &ResultControl::Retry);
+    t.method("Next", &ResultControl::Next);
+    t.method("StageSelect", &ResultControl::StageSelect);
 }
 
 void ResultControl::SetRate(int mulRate) {

@@ -12,9 +12,9 @@
 namespace game {
 
 void RunnerSelectControl::reflect(engine::TypeBuilder<RunnerSelectControl>& t) {
-    t.field("prefabCourseBtn", &RunnerSelectControl::prefabCourseBtn)
-        .field("courseBtnRoot", &RunnerSelectControl::courseBtnRoot)
-        .method("OnBackBtn", &RunnerSelectControl::OnBackBtn);
+    QUIVER_FIELD(t, RunnerSelectControl, prefabCourseBtn);
+    QUIVER_FIELD(t, RunnerSelectControl, courseBtnRoot);
+    t.method("OnBackBtn", &RunnerSelectControl::OnBackBtn);
 }
 
 void RunnerSelectControl::onStart() {

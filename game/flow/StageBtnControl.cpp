@@ -7,17 +7,17 @@
 namespace game {
 
 void StageBtnControl::reflect(engine::TypeBuilder<StageBtnControl>& t) {
-    t.field("txtStage", &StageBtnControl::txtStage)
-        .field("imgMark", &StageBtnControl::imgMark)
-        .field("imgLock", &StageBtnControl::imgLock)
-        .field("imgBonus", &StageBtnControl::imgBonus)
-        .field("imgFace", &StageBtnControl::imgFace)
-        .field("idx", &StageBtnControl::idx)
-        .field("stgSelCtrl", &StageBtnControl::stgSelCtrl)
-        .field("isUnlock", &StageBtnControl::isUnlock)
-        .field("isNext", &StageBtnControl::isNext)
-        .field("isBonus", &StageBtnControl::isBonus)
-        .method("OnBtnClick", &StageBtnControl::OnBtnClick);
+    QUIVER_FIELD(t, StageBtnControl, txtStage);
+    QUIVER_FIELD(t, StageBtnControl, imgMark);
+    QUIVER_FIELD(t, StageBtnControl, imgLock);
+    QUIVER_FIELD(t, StageBtnControl, imgBonus);
+    QUIVER_FIELD(t, StageBtnControl, imgFace);
+    QUIVER_FIELD(t, StageBtnControl, idx);
+    QUIVER_FIELD(t, StageBtnControl, stgSelCtrl);
+    QUIVER_FIELD(t, StageBtnControl, isUnlock);
+    QUIVER_FIELD(t, StageBtnControl, isNext);
+    QUIVER_FIELD(t, StageBtnControl, isBonus);
+    t.method("OnBtnClick", &StageBtnControl::OnBtnClick);
 }
 
 void StageBtnControl::SetUp(int no_, bool isUnlock_, bool isClear_, StageSelectControl* home_) {

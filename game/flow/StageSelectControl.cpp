@@ -19,15 +19,15 @@ constexpr int BonusStageType = 1;
 }  // namespace
 
 void StageSelectControl::reflect(engine::TypeBuilder<StageSelectControl>& t) {
-    t.field("prefabStgBtn", &StageSelectControl::prefabStgBtn)
-        .field("stgBtnRoot", &StageSelectControl::stgBtnRoot)
-        .field("btnExit", &StageSelectControl::btnExit)
-        .field("txtCoin", &StageSelectControl::txtCoin)
-        .field("scrRect", &StageSelectControl::scrRect)
-        .field("newestStg", &StageSelectControl::newestStg)
-        .method("OnStageBtn", &StageSelectControl::OnStageBtn)
-        .method("OnExitBtn", &StageSelectControl::OnExitBtn)
-        .method("OnRunnerBtn", &StageSelectControl::OnRunnerBtn);
+    QUIVER_FIELD(t, StageSelectControl, prefabStgBtn);
+    QUIVER_FIELD(t, StageSelectControl, stgBtnRoot);
+    QUIVER_FIELD(t, StageSelectControl, btnExit);
+    QUIVER_FIELD(t, StageSelectControl, txtCoin);
+    QUIVER_FIELD(t, StageSelectControl, scrRect);
+    QUIVER_FIELD(t, StageSelectControl, newestStg);
+    t.method("OnStageBtn", &StageSelectControl::OnStageBtn);
+    t.method("OnExitBtn", &StageSelectControl::OnExitBtn);
+    t.method("OnRunnerBtn", &StageSelectControl::OnRunnerBtn);
 }
 
 int StageSelectControl::ButtonCount() {

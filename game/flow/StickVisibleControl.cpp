@@ -3,11 +3,11 @@
 namespace game {
 
 void StickVisibleControl::reflect(engine::TypeBuilder<StickVisibleControl>& t) {
-    t.field("dummyStick", &StickVisibleControl::dummyStick)
-        .field("imgStickBg", &StickVisibleControl::imgStickBg)
-        .field("imgStickHandle", &StickVisibleControl::imgStickHandle)
-        .field("isVisible", &StickVisibleControl::isVisible)
-        .method("DummyStickActivate", &StickVisibleControl::DummyStickActivate);
+    QUIVER_FIELD(t, StickVisibleControl, dummyStick);
+    QUIVER_FIELD(t, StickVisibleControl, imgStickBg);
+    QUIVER_FIELD(t, StickVisibleControl, imgStickHandle);
+    QUIVER_FIELD(t, StickVisibleControl, isVisible);
+    t.method("DummyStickActivate", &StickVisibleControl::DummyStickActivate);
 }
 
 void StickVisibleControl::DummyStickActivate(bool flg) {

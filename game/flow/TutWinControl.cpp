@@ -5,9 +5,9 @@
 namespace game {
 
 void TutWinControl::reflect(engine::TypeBuilder<TutWinControl>& t) {
-    t.field("step", &TutWinControl::step)
-        .field("timer", &TutWinControl::timer)
-        .method("Activate", &TutWinControl::Activate);
+    QUIVER_FIELD(t, TutWinControl, step);
+    QUIVER_FIELD(t, TutWinControl, timer);
+    t.method("Activate", &TutWinControl::Activate);
 }
 
 void TutWinControl::Activate() {

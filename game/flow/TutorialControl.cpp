@@ -24,13 +24,12 @@ void activateTouchOp(bool on) {
 }  // namespace
 
 void TutorialControl::reflect(engine::TypeBuilder<TutorialControl>& t) {
-    t.field("explLine", &TutorialControl::explLine)
-        .field("imgArrow", &TutorialControl::imgArrow)
-        .field("explJump", &TutorialControl::explJump)
-        .enumField("step", &TutorialControl::step,
-                   {{"Idle", 0}, {"ExplLine", 1}, {"ExplJump", 2}, {"None", 3}})
-        .field("timer", &TutorialControl::timer)
-        .method("DispExplainJump", &TutorialControl::DispExplainJump);
+    QUIVER_FIELD(t, TutorialControl, explLine);
+    QUIVER_FIELD(t, TutorialControl, imgArrow);
+    QUIVER_FIELD(t, TutorialControl, explJump);
+    t.enumField("step", &TutorialControl::step, eStepNames);
+    QUIVER_FIELD(t, TutorialControl, timer);
+    t.method("DispExplainJump", &TutorialControl::DispExplainJump);
 }
 
 void TutorialControl::onStart() {

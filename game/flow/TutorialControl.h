@@ -24,6 +24,9 @@ class TutorialControl : public engine::Component {
 
     enum class eStep { Idle = 0, ExplLine = 1, ExplJump = 2, None = 3 };
 
+    static inline const engine::EnumNames eStepNames{
+        {"Idle", 0}, {"ExplLine", 1}, {"ExplJump", 2}, {"None", 3}};
+
     static void reflect(engine::TypeBuilder<TutorialControl>& t);
 
     /// Shows (`val` true, freezing the game) or hides (time scale 1) the jump explanation.

@@ -14,11 +14,11 @@ constexpr float BlastHeight = 0.5f;
 }  // namespace
 
 void GmkBarrel::reflect(engine::TypeBuilder<GmkBarrel>& t) {
-    t.enumField("status", &GmkBarrel::status, {{"Idle", 0}, {"Hit", 1}, {"End", 2}})
-        .field("timer", &GmkBarrel::timer)
-        .method("Damage", &GmkBarrel::Damage)
-        .method("ExplDamage", &GmkBarrel::ExplDamage)
-        .method("setHit", &GmkBarrel::setHit);
+    t.enumField("status", &GmkBarrel::status, eStatusNames);
+    QUIVER_FIELD(t, GmkBarrel, timer);
+    t.method("Damage", &GmkBarrel::Damage);
+    t.method("ExplDamage", &GmkBarrel::ExplDamage);
+    t.method("setHit", &GmkBarrel::setHit);
 }
 
 void GmkBarrel::onStart() { status = eStatus::Idle; }

@@ -12,6 +12,7 @@ namespace game {
 class GmkBarrel : public engine::Component {
   public:
     enum class eStatus { Idle = 0, Hit = 1, End = 2 };
+    static inline const engine::EnumNames eStatusNames{{"Idle", 0}, {"Hit", 1}, {"End", 2}};
 
     static void reflect(engine::TypeBuilder<GmkBarrel>& t);
 

@@ -43,11 +43,11 @@ float largestAxis(engine::Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y
 }  // namespace
 
 void GmkExplosion::reflect(engine::TypeBuilder<GmkExplosion>& t) {
-    t.field("sphereC", &GmkExplosion::sphereC)
-        .field("maxRad", &GmkExplosion::maxRad)
-        .field("CheckMask", &GmkExplosion::CheckMask)
-        .property("radius", &GmkExplosion::Radius)
-        .method("Restart", &GmkExplosion::Restart);
+    QUIVER_FIELD(t, GmkExplosion, sphereC);
+    QUIVER_FIELD(t, GmkExplosion, maxRad);
+    QUIVER_FIELD(t, GmkExplosion, CheckMask);
+    t.property("radius", &GmkExplosion::Radius);
+    t.method("Restart", &GmkExplosion::Restart);
 }
 
 float GmkExplosion::Radius() const {

@@ -14,10 +14,10 @@ constexpr float CoinSoundVolume = 0.5f;
 }  // namespace
 
 void CoinControl::reflect(engine::TypeBuilder<CoinControl>& t) {
-    t.field("rb", &CoinControl::rb)
-        .field("timer", &CoinControl::timer)
-        .field("isAlive", &CoinControl::isAlive)
-        .field("reqJump", &CoinControl::reqJump);
+    QUIVER_FIELD(t, CoinControl, rb);
+    QUIVER_FIELD(t, CoinControl, timer);
+    QUIVER_FIELD(t, CoinControl, isAlive);
+    QUIVER_FIELD(t, CoinControl, reqJump);
 }
 
 engine::Rigidbody* CoinControl::body() {

@@ -25,10 +25,10 @@ CoinGenerator::CoinGenerator() {
 }
 
 void CoinGenerator::reflect(engine::TypeBuilder<CoinGenerator>& t) {
-    t.base<GridGenerator>()
-        .field("generatedCnt", &CoinGenerator::generatedCnt)
-        .field("prefabCoin", &CoinGenerator::prefabCoin)
-        .method("DecreaseCnt", &CoinGenerator::DecreaseCnt);
+    t.base<GridGenerator>();
+    QUIVER_FIELD(t, CoinGenerator, generatedCnt);
+    QUIVER_FIELD(t, CoinGenerator, prefabCoin);
+    t.method("DecreaseCnt", &CoinGenerator::DecreaseCnt);
 }
 
 void CoinGenerator::onStart() {

@@ -69,60 +69,60 @@ void setShown(const engine::Ref<engine::GameObject>& obj, bool on) {
 }  // namespace
 
 void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
-    t.field("bgmClip", &GameManager::bgmClip)
-        .field("prefabGameStart", &GameManager::prefabGameStart)
-        .field("prefabResult", &GameManager::prefabResult)
-        .field("prefabGameOver", &GameManager::prefabGameOver)
-        .field("prefabMarker", &GameManager::prefabMarker)
-        .field("prefabArrow", &GameManager::prefabArrow)
-        .field("prefabArrowPierced", &GameManager::prefabArrowPierced)
-        .field("prefabCoinEff", &GameManager::prefabCoinEff)
-        .field("prefabCoin", &GameManager::prefabCoin)
-        .field("prefabItem", &GameManager::prefabItem)
-        .field("prefabExpl", &GameManager::prefabExpl)
-        .field("cvsMaster", &GameManager::cvsMaster)
-        .field("IsDebug", &GameManager::IsDebug)
-        .field("TouchOp", &GameManager::TouchOp)
-        .field("JumpLine", &GameManager::JumpLine)
-        .field("TrnsLand", &GameManager::TrnsLand)
-        .field("BallMngr", &GameManager::BallMngr)
-        .field("CharaMngr", &GameManager::CharaMngr)
-        .field("BallCullZ", &GameManager::BallCullZ)
-        .field("IsReady", &GameManager::IsReady)
-        .field("IsClear", &GameManager::IsClear)
-        .field("IsPause", &GameManager::IsPause)
-        .field("stageType", &GameManager::stageType)
-        .field("gameTimer", &GameManager::gameTimer)
-        .field("pickedCoin", &GameManager::pickedCoin)
-        .field("BowObj", &GameManager::BowObj)
-        .field("BowCtrl", &GameManager::BowCtrl)
-        .field("MarkerObj", &GameManager::MarkerObj)
-        .field("TargetMngr", &GameManager::TargetMngr)
-        .field("EndLineZ", &GameManager::EndLineZ)
-        .field("SeaHeight", &GameManager::SeaHeight)
-        .field("GoalHoleBaseY", &GameManager::GoalHoleBaseY)
-        .field("TotalNpc", &GameManager::TotalNpc)
-        .field("GoalChara", &GameManager::GoalChara)
-        .field("txtCoin", &GameManager::txtCoin)
-        .field("txtTime", &GameManager::txtTime)
-        .field("imgCoin", &GameManager::imgCoin)
-        .field("imgTime", &GameManager::imgTime)
-        .field("canvasText", &GameManager::canvasText)
-        .field("mainCam", &GameManager::mainCam)
-        .field("tutCtrl", &GameManager::tutCtrl)
-        .field("txtGreat", &GameManager::txtGreat)
-        .field("objTxtGreat", &GameManager::objTxtGreat)
-        .method("GetReady", &GameManager::GetReady)
-        .method("StageEnd", &GameManager::StageEnd)
-        .method("GameOver", &GameManager::GameOver)
-        .method("bgmStart", &GameManager::bgmStart)
-        .method("PickCoin", &GameManager::PickCoin)
-        .method("TextCoinUpdate", &GameManager::TextCoinUpdate)
-        .method("ActivateTouchOp", &GameManager::ActivateTouchOp)
-        .method("DisableJumpLine", &GameManager::DisableJumpLine)
-        .method("CharaGoalIn", &GameManager::CharaGoalIn)
-        .method("ActivateTextGreat", &GameManager::ActivateTextGreat)
-        .method("TutorialDisp", &GameManager::TutorialDisp);
+    QUIVER_FIELD(t, GameManager, bgmClip);
+    QUIVER_FIELD(t, GameManager, prefabGameStart);
+    QUIVER_FIELD(t, GameManager, prefabResult);
+    QUIVER_FIELD(t, GameManager, prefabGameOver);
+    QUIVER_FIELD(t, GameManager, prefabMarker);
+    QUIVER_FIELD(t, GameManager, prefabArrow);
+    QUIVER_FIELD(t, GameManager, prefabArrowPierced);
+    QUIVER_FIELD(t, GameManager, prefabCoinEff);
+    QUIVER_FIELD(t, GameManager, prefabCoin);
+    QUIVER_FIELD(t, GameManager, prefabItem);
+    QUIVER_FIELD(t, GameManager, prefabExpl);
+    QUIVER_FIELD(t, GameManager, cvsMaster);
+    QUIVER_FIELD(t, GameManager, IsDebug);
+    QUIVER_FIELD(t, GameManager, TouchOp);
+    QUIVER_FIELD(t, GameManager, JumpLine);
+    QUIVER_FIELD(t, GameManager, TrnsLand);
+    QUIVER_FIELD(t, GameManager, BallMngr);
+    QUIVER_FIELD(t, GameManager, CharaMngr);
+    QUIVER_FIELD(t, GameManager, BallCullZ);
+    QUIVER_FIELD(t, GameManager, IsReady);
+    QUIVER_FIELD(t, GameManager, IsClear);
+    QUIVER_FIELD(t, GameManager, IsPause);
+    QUIVER_FIELD(t, GameManager, stageType);
+    QUIVER_FIELD(t, GameManager, gameTimer);
+    QUIVER_FIELD(t, GameManager, pickedCoin);
+    QUIVER_FIELD(t, GameManager, BowObj);
+    QUIVER_FIELD(t, GameManager, BowCtrl);
+    QUIVER_FIELD(t, GameManager, MarkerObj);
+    QUIVER_FIELD(t, GameManager, TargetMngr);
+    QUIVER_FIELD(t, GameManager, EndLineZ);
+    QUIVER_FIELD(t, GameManager, SeaHeight);
+    QUIVER_FIELD(t, GameManager, GoalHoleBaseY);
+    QUIVER_FIELD(t, GameManager, TotalNpc);
+    QUIVER_FIELD(t, GameManager, GoalChara);
+    QUIVER_FIELD(t, GameManager, txtCoin);
+    QUIVER_FIELD(t, GameManager, txtTime);
+    QUIVER_FIELD(t, GameManager, imgCoin);
+    QUIVER_FIELD(t, GameManager, imgTime);
+    QUIVER_FIELD(t, GameManager, canvasText);
+    QUIVER_FIELD(t, GameManager, mainCam);
+    QUIVER_FIELD(t, GameManager, tutCtrl);
+    QUIVER_FIELD(t, GameManager, txtGreat);
+    QUIVER_FIELD(t, GameManager, objTxtGreat);
+    t.method("GetReady", &GameManager::GetReady);
+    t.method("StageEnd", &GameManager::StageEnd);
+    t.method("GameOver", &GameManager::GameOver);
+    t.method("bgmStart", &GameManager::bgmStart);
+    t.method("PickCoin", &GameManager::PickCoin);
+    t.method("TextCoinUpdate", &GameManager::TextCoinUpdate);
+    t.method("ActivateTouchOp", &GameManager::ActivateTouchOp);
+    t.method("DisableJumpLine", &GameManager::DisableJumpLine);
+    t.method("CharaGoalIn", &GameManager::CharaGoalIn);
+    t.method("ActivateTextGreat", &GameManager::ActivateTextGreat);
+    t.method("TutorialDisp", &GameManager::TutorialDisp);
 }
 QUIVER_REGISTER_COMPONENT(GameManager)
 

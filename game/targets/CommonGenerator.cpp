@@ -8,19 +8,19 @@
 namespace game {
 
 void CommonGenerator::reflect(engine::TypeBuilder<CommonGenerator>& t) {
-    t.field("Id", &CommonGenerator::Id)
-        .field("active", &CommonGenerator::active)
-        .field("genOnAwake", &CommonGenerator::genOnAwake)
-        .field("sleepTime", &CommonGenerator::sleepTime)
-        .field("lifeTime", &CommonGenerator::lifeTime)
-        .field("interval", &CommonGenerator::interval)
-        .field("generateMax", &CommonGenerator::generateMax)
-        .field("isOneShot", &CommonGenerator::isOneShot)
-        .field("noExistCheck", &CommonGenerator::noExistCheck)
-        .field("IsExist", &CommonGenerator::IsExist)
-        .field("closed", &CommonGenerator::closed)
-        .field("timer", &CommonGenerator::timer)
-        .field("generatedNum", &CommonGenerator::generatedNum);
+    QUIVER_FIELD(t, CommonGenerator, Id);
+    QUIVER_FIELD(t, CommonGenerator, active);
+    QUIVER_FIELD(t, CommonGenerator, genOnAwake);
+    QUIVER_FIELD(t, CommonGenerator, sleepTime);
+    QUIVER_FIELD(t, CommonGenerator, lifeTime);
+    QUIVER_FIELD(t, CommonGenerator, interval);
+    QUIVER_FIELD(t, CommonGenerator, generateMax);
+    QUIVER_FIELD(t, CommonGenerator, isOneShot);
+    QUIVER_FIELD(t, CommonGenerator, noExistCheck);
+    QUIVER_FIELD(t, CommonGenerator, IsExist);
+    QUIVER_FIELD(t, CommonGenerator, closed);
+    QUIVER_FIELD(t, CommonGenerator, timer);
+    QUIVER_FIELD(t, CommonGenerator, generatedNum);
 }
 
 bool CommonGenerator::generate() {

@@ -13,14 +13,14 @@ float spacing(float scale, int count) {
 }  // namespace
 
 void GridGenerator::reflect(engine::TypeBuilder<GridGenerator>& t) {
-    t.base<CommonGenerator>()
-        .field("rowNum", &GridGenerator::rowNum)
-        .field("columnNum", &GridGenerator::columnNum)
-        .field("xofs", &GridGenerator::xofs)
-        .field("zofs", &GridGenerator::zofs)
-        .field("horiVec", &GridGenerator::horiVec)
-        .field("vertVec", &GridGenerator::vertVec)
-        .field("orgPos", &GridGenerator::orgPos);
+    t.base<CommonGenerator>();
+    QUIVER_FIELD(t, GridGenerator, rowNum);
+    QUIVER_FIELD(t, GridGenerator, columnNum);
+    QUIVER_FIELD(t, GridGenerator, xofs);
+    QUIVER_FIELD(t, GridGenerator, zofs);
+    QUIVER_FIELD(t, GridGenerator, horiVec);
+    QUIVER_FIELD(t, GridGenerator, vertVec);
+    QUIVER_FIELD(t, GridGenerator, orgPos);
 }
 
 void GridGenerator::onStart() {

@@ -19,25 +19,17 @@ TarEnemy::TarEnemy()
       hsTrgAttack(engine::Animator::stringToHash("TrgAttack")) {}
 
 void TarEnemy::reflect(engine::TypeBuilder<TarEnemy>& t) {
-    t.base<TargetBase>()
-        .field("speedZ", &TarEnemy::speedZ)
-        .field("ampX", &TarEnemy::ampX)
-        .field("angRatio", &TarEnemy::angRatio)
-        .field("theta", &TarEnemy::theta)
-        .field("orgX", &TarEnemy::orgX)
-        .enumField("status", &TarEnemy::status,
-                   {{"Init", 0},
-                    {"Idle", 1},
-                    {"Walk", 2},
-                    {"Attack", 3},
-                    {"Death", 4},
-                    {"Expl", 5},
-                    {"Freeze", 6},
-                    {"End", 7}})
-        .field("timer", &TarEnemy::timer)
-        .field("generator", &TarEnemy::generator)
-        .field("reqExpl", &TarEnemy::reqExpl)
-        .field("explPos", &TarEnemy::explPos);
+    t.base<TargetBase>();
+    QUIVER_FIELD(t, TarEnemy, speedZ);
+    QUIVER_FIELD(t, TarEnemy, ampX);
+    QUIVER_FIELD(t, TarEnemy, angRatio);
+    QUIVER_FIELD(t, TarEnemy, theta);
+    QUIVER_FIELD(t, TarEnemy, orgX);
+    t.enumField("status", &TarEnemy::status, eStatusNames);
+    QUIVER_FIELD(t, TarEnemy, timer);
+    QUIVER_FIELD(t, TarEnemy, generator);
+    QUIVER_FIELD(t, TarEnemy, reqExpl);
+    QUIVER_FIELD(t, TarEnemy, explPos);
 }
 
 void TarEnemy::SetParam(TarEnemyGenerator& gen) {

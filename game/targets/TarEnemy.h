@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
 #include "game/targets/TargetBase.h"
 
@@ -31,6 +32,9 @@ class TarEnemyGenerator;
 class TarEnemy : public TargetBase {
   public:
     enum class eStatus { Init = 0, Idle = 1, Walk = 2, Attack = 3, Death = 4, Expl = 5, Freeze = 6, End = 7 };
+    static inline const engine::EnumNames eStatusNames{{"Init", 0},   {"Idle", 1},  {"Walk", 2},
+                                                       {"Attack", 3}, {"Death", 4}, {"Expl", 5},
+                                                       {"Freeze", 6}, {"End", 7}};
 
     /// Seconds from death to leaving the registry.
     static constexpr float DeathTime = 2.5f;

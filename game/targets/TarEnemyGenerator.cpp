@@ -17,13 +17,13 @@ constexpr long long kMaxBatch = 1000;
 }  // namespace
 
 void TarEnemyGenerator::reflect(engine::TypeBuilder<TarEnemyGenerator>& t) {
-    t.base<GridGenerator>()
-        .enumField("EneType", &TarEnemyGenerator::EneType, {{"Red", 0}, {"Gray", 1}})
-        .field("MaxLife", &TarEnemyGenerator::MaxLife)
-        .field("Speed", &TarEnemyGenerator::Speed)
-        .field("AmpX", &TarEnemyGenerator::AmpX)
-        .field("AngRatio", &TarEnemyGenerator::AngRatio)
-        .field("generatedCnt", &TarEnemyGenerator::generatedCnt);
+    t.base<GridGenerator>();
+    t.enumField("EneType", &TarEnemyGenerator::EneType, TargetManager::eEnemyTypeNames);
+    QUIVER_FIELD(t, TarEnemyGenerator, MaxLife);
+    QUIVER_FIELD(t, TarEnemyGenerator, Speed);
+    QUIVER_FIELD(t, TarEnemyGenerator, AmpX);
+    QUIVER_FIELD(t, TarEnemyGenerator, AngRatio);
+    QUIVER_FIELD(t, TarEnemyGenerator, generatedCnt);
 }
 
 void TarEnemyGenerator::GenerateMain() {

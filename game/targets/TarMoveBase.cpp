@@ -11,19 +11,19 @@
 namespace game {
 
 void TarMoveBase::reflect(engine::TypeBuilder<TarMoveBase>& t) {
-    t.base<TargetBase>()
-        .field("rb", &TarMoveBase::rb)
-        .field("speedZ", &TarMoveBase::speedZ)
-        .field("ampX", &TarMoveBase::ampX)
-        .field("angRatio", &TarMoveBase::angRatio)
-        .enumField("status", &TarMoveBase::status, {{"Init", 0}, {"Move", 1}, {"Death", 2}, {"End", 3}})
-        .field("timer", &TarMoveBase::timer)
-        .field("theta", &TarMoveBase::theta)
-        .field("orgX", &TarMoveBase::orgX)
-        .field("toPos", &TarMoveBase::toPos)
-        .field("reqMove", &TarMoveBase::reqMove)
-        .field("explPos", &TarMoveBase::explPos)
-        .field("reqExpl", &TarMoveBase::reqExpl);
+    t.base<TargetBase>();
+    QUIVER_FIELD(t, TarMoveBase, rb);
+    QUIVER_FIELD(t, TarMoveBase, speedZ);
+    QUIVER_FIELD(t, TarMoveBase, ampX);
+    QUIVER_FIELD(t, TarMoveBase, angRatio);
+    t.enumField("status", &TarMoveBase::status, eStatusNames);
+    QUIVER_FIELD(t, TarMoveBase, timer);
+    QUIVER_FIELD(t, TarMoveBase, theta);
+    QUIVER_FIELD(t, TarMoveBase, orgX);
+    QUIVER_FIELD(t, TarMoveBase, toPos);
+    QUIVER_FIELD(t, TarMoveBase, reqMove);
+    QUIVER_FIELD(t, TarMoveBase, explPos);
+    QUIVER_FIELD(t, TarMoveBase, reqExpl);
 }
 
 void TarMoveBase::onStart() {

@@ -6,6 +6,7 @@
 /// the stage. Derived targets add motion on top of the advance through the
 /// `onAdvance` / `applyExtraMotion` pair.
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/targets/TargetBase.h"
@@ -19,6 +20,7 @@ namespace game {
 class TarMoveBase : public TargetBase {
   public:
     enum class eStatus { Init = 0, Move = 1, Death = 2, End = 3 };
+    static inline const engine::EnumNames eStatusNames{{"Init", 0}, {"Move", 1}, {"Death", 2}, {"End", 3}};
 
     /// Seconds from death to the clear.
     static constexpr float DeathTime = 0.5f;

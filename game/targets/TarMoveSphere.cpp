@@ -5,10 +5,10 @@
 namespace game {
 
 void TarMoveSphere::reflect(engine::TypeBuilder<TarMoveSphere>& t) {
-    t.base<TarMoveBase>()
-        .field("toRot", &TarMoveSphere::toRot)
-        .field("reqRot", &TarMoveSphere::reqRot)
-        .field("prePos", &TarMoveSphere::prePos);
+    t.base<TarMoveBase>();
+    QUIVER_FIELD(t, TarMoveSphere, toRot);
+    QUIVER_FIELD(t, TarMoveSphere, reqRot);
+    QUIVER_FIELD(t, TarMoveSphere, prePos);
 }
 
 void TarMoveSphere::onStart() {

@@ -6,7 +6,8 @@
 namespace game {
 
 void TargetBase::reflect(engine::TypeBuilder<TargetBase>& t) {
-    t.field("lifeMax", &TargetBase::lifeMax).field("life", &TargetBase::life);
+    QUIVER_FIELD(t, TargetBase, lifeMax);
+    QUIVER_FIELD(t, TargetBase, life);
 }
 
 void TargetBase::onStart() { life = lifeMax; }

@@ -7,7 +7,7 @@
 namespace game {
 
 void TargetManager::reflect(engine::TypeBuilder<TargetManager>& t) {
-    t.field("TargetList", &TargetManager::TargetList);
+    QUIVER_FIELD(t, TargetManager, TargetList);
 }
 
 void TargetManager::AddList(TargetBase& target) { TargetList.emplace_back(&target); }

@@ -19,6 +19,7 @@ class TargetManager : public engine::Component {
   public:
     /// Which enemy template a spawner makes.
     enum class eEnemyType { Red = 0, Gray = 1 };
+    static inline const engine::EnumNames eEnemyTypeNames{{"Red", 0}, {"Gray", 1}};
 
     static void reflect(engine::TypeBuilder<TargetManager>& t);
 
