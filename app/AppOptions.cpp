@@ -1,33 +1,23 @@
 #include "app/AppOptions.h"
 
-#include <cctype>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
+
+#include "engine/core/FloatText.h"
 
 namespace app {
 
 namespace {
 
 template <class T>
-bool parseNumber(const std::string& s, T& out) {
+[[nodiscard]] bool parseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 
-bool parseNumber(const std::string& s, float& out) {
-#ifdef __cpp_lib_to_chars
-    return parseNumber<float>(s, out);
-#else
-    // Older C++ libraries (the browser build's) read only whole numbers with from_chars.
-    char* stop = nullptr;
-    out = std::strtof(s.c_str(), &stop);
-    return !s.empty() && !std::isspace(static_cast<unsigned char>(s.front())) && stop == s.data() + s.size();
-#endif
-}
+[[nodiscard]] bool parseNumber(const std::string& s, float& out) { return engine::parseFloat(s, out); }
 
-bool parseScreen(const std::string& s, int& w, int& h) {
+[[nodiscard]] bool parseScreen(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
     if (x == std::string::npos) return false;
     return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w >= 16 && h >= 16 &&

@@ -337,7 +337,7 @@ void Animator::ensureBound() {
                                    "\" for controller \"" + controller_->name() + "\"");
             continue;
         }
-        bones_[i] = Ref<Transform>(bone);
+        bones_[i] = bone;
         restPose_[i] = {bone->localPosition(), bone->localRotation()};
     }
     pose_ = restPose_;

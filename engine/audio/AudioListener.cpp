@@ -5,7 +5,6 @@
 
 namespace engine {
 
-void AudioListener::reflect(TypeBuilder<AudioListener>&) {}
 QUIVER_REGISTER_COMPONENT(AudioListener)
 
 void AudioListener::onEnable() { engine().service<AudioSystem>().addListener(*this); }

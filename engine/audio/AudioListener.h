@@ -12,9 +12,6 @@ namespace engine {
 class AudioSystem;
 
 class AudioListener : public Component {
-  public:
-    static void reflect(TypeBuilder<AudioListener>& t);
-
   protected:
     void onEnable() override;
     void onDisable() override;

@@ -88,7 +88,7 @@ bool FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
     if (obj) {
         for (const auto& c : obj->components()) {
             if (type->isInstance(*c)) {
-                out.target = Ref<Component>(c.get());
+                out.target = c.get();
                 break;
             }
         }

@@ -151,8 +151,7 @@ void release(void* user) {
 }  // namespace
 
 BulletHeap::BulletHeap() {
-    static const bool installed = (btAlignedAllocSetCustomAligned(allocate, release), true);
-    (void)installed;
+    [[maybe_unused]] static const bool installed = (btAlignedAllocSetCustomAligned(allocate, release), true);
     ++g_heaps;
 }
 

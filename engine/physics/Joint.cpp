@@ -53,7 +53,7 @@ void Joint::setAxis(Vec3 local) {
 }
 
 void Joint::setConnectedBody(Rigidbody* body) {
-    connectedBody_ = body ? Ref<Rigidbody>(body) : Ref<Rigidbody>();
+    connectedBody_ = body;
     settingsChanged();
 }
 

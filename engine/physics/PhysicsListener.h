@@ -29,11 +29,11 @@ class PhysicsListener {
   public:
     virtual ~PhysicsListener() = default;
 
-    virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
-    virtual void onTriggerEnter(Collider& other) { (void)other; }
-    virtual void onTriggerExit(Collider& other) { (void)other; }
-    /// `force` is the load in newtons that broke the joint.
-    virtual void onJointBreak(float force) { (void)force; }
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    /// Gets the load in newtons that broke the joint.
+    virtual void onJointBreak(float) {}
 };
 
 }  // namespace engine

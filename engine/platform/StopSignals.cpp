@@ -17,7 +17,7 @@ extern "C" void recordStopSignal(int signal) {
 }  // namespace
 
 void StopSignals::install() {
-    static const bool installed = [] {
+    [[maybe_unused]] static const bool installed = [] {
         struct sigaction action {};
         action.sa_handler = recordStopSignal;
         sigemptyset(&action.sa_mask);
@@ -26,7 +26,6 @@ void StopSignals::install() {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
         return true;
     }();
-    (void)installed;
 }
 
 int StopSignals::received() { return g_received; }

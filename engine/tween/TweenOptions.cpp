@@ -45,7 +45,7 @@ Self& TweenOptions<Self>::setRealTime(bool on) {
 template <class Self>
 Self& TweenOptions<Self>::setLink(GameObject& object) {
     if (TweenData* t = system_ ? system_->find(handle_) : nullptr) {
-        t->link = Ref<GameObject>(&object);
+        t->link = &object;
         t->linked = true;
         t->seenActive = object.activeInHierarchy();
     }

@@ -46,7 +46,7 @@ TweenHandle TweenSystem::create(GameObject* target, float duration) {
     t.inUse = true;
     t.duration = std::max(0.0f, duration);
     if (target) {
-        t.link = Ref<GameObject>(target);
+        t.link = target;
         t.linked = true;
         t.seenActive = target->activeInHierarchy();
     }

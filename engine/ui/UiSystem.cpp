@@ -250,7 +250,7 @@ void UiSystem::press(Vec2 screen) {
         for (const auto& c : t->gameObject().components()) {
             auto* handler = dynamic_cast<PointerHandler*>(c.get());
             if (!handler || !c->isActiveAndEnabled() || !handler->pointerDown(screen)) continue;
-            pressed_ = Ref<Component>(c.get());
+            pressed_ = c.get();
             pressedHandler_ = handler;
             break;
         }
@@ -258,7 +258,7 @@ void UiSystem::press(Vec2 screen) {
     if (!pressed_ || pressedHandler_->consumesDrag()) return;
     for (Transform* t = &pressed_->transform(); t; t = t->parent()) {
         if (ScrollRect* s = t->gameObject().getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
-            scroll_ = Ref<Component>(s);
+            scroll_ = s;
             scrolling_ = s == pressed_.get();
             return;
         }

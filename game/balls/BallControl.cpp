@@ -198,8 +198,7 @@ void BallControl::reHook(const engine::Collision& collision) {
     joint->setBreakForce(randomBreakForce());
 }
 
-void BallControl::onJointBreak(float force) {
-    (void)force;
+void BallControl::onJointBreak(float) {
     myJnt = nullptr;
     letGoOfHangingBall();
     if (isGoalIn) {

@@ -15,9 +15,6 @@
 namespace game {
 
 class GoalBlock : public engine::Component, public engine::PhysicsListener {
-  public:
-    static void reflect(engine::TypeBuilder<GoalBlock>& t) { (void)t; }
-
   protected:
     void onTriggerEnter(engine::Collider& other) override;
 

@@ -63,8 +63,8 @@ float BowControl::getInverval() const {
 void BowControl::onStart() {
     if (lineLocus) lineLocus->setPositionCount(PointMax);
     if (const GameManager* gm = GameManager::Instance(); gm && gm->MarkerObj) {
-        trnsMark = engine::Ref<engine::Transform>(&gm->MarkerObj->transform());
-        markCtrl = engine::Ref<MarkerControl>(gm->MarkerObj->getComponent<MarkerControl>());
+        trnsMark = &gm->MarkerObj->transform();
+        markCtrl = gm->MarkerObj->getComponent<MarkerControl>();
     }
     hideLocus();
     if (bowString) bowString->setPositionCount(3);

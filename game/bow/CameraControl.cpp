@@ -27,10 +27,10 @@ float CameraControl::calcFov() const {
 
 void CameraControl::onStart() {
     transform().setPositionAndRotation(basePos, engine::fromEuler(baseRot));
-    cam = engine::Ref<engine::Camera>(gameObject().getComponent<engine::Camera>());
+    cam = gameObject().getComponent<engine::Camera>();
     if (cam) cam->fieldOfView = calcFov();
     if (const GameManager* gm = GameManager::Instance(); gm && gm->MarkerObj)
-        trnsMark = engine::Ref<engine::Transform>(&gm->MarkerObj->transform());
+        trnsMark = &gm->MarkerObj->transform();
 }
 
 void CameraControl::onLateUpdate() {

@@ -26,14 +26,12 @@ QUIVER_REGISTER_COMPONENT(MarkerControl)
 
 void MarkerControl::onStart() {
     if (const GameManager* gm = GameManager::Instance(); gm && gm->BowObj) {
-        trnsBow = engine::Ref<engine::Transform>(&gm->BowObj->transform());
-        bowCtrl = engine::Ref<BowControl>(gm->BowObj->getComponent<BowControl>());
+        trnsBow = &gm->BowObj->transform();
+        bowCtrl = gm->BowObj->getComponent<BowControl>();
         zmin = trnsBow->position().z + MinAhead;
     }
-    if (engine::Camera* cam = engine::Camera::main())
-        trnsCamera = engine::Ref<engine::Transform>(&cam->transform());
-    render =
-        engine::Ref<engine::MeshRenderer>(gameObject().getComponentInChildren<engine::MeshRenderer>(true));
+    if (engine::Camera* cam = engine::Camera::main()) trnsCamera = &cam->transform();
+    render = gameObject().getComponentInChildren<engine::MeshRenderer>(true);
 }
 
 void MarkerControl::onUpdate() {

@@ -504,8 +504,8 @@ bool CharaControl::aheadOnSameLine(const engine::GameObject& other) const {
     return engine::approximately(glm::dot(d / len, engine::kForward), 1.0f);
 }
 
-void CharaControl::Futtobi(engine::Vec3 point) {
-    (void)point;  // the impact point does not change the knock-out
+// The impact point does not change the knock-out.
+void CharaControl::Futtobi(engine::Vec3) {
     if (status == eStatus::Futtobi) return;
     isDead = true;
     if (meshObj) meshObj->setActive(false);

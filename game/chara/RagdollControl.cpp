@@ -47,8 +47,7 @@ void RagdollControl::reflect(engine::TypeBuilder<RagdollControl>& t) {
 }
 
 void RagdollControl::Set(bool is_player, engine::Vec3 expos, bool is_break, bool is_head_shot, bool is_crawl,
-                         float pl_dist2, float drop_rate) {
-    (void)drop_rate;
+                         float pl_dist2, float) {
     explPos = expos;
     PlayerDistSq = pl_dist2;
     stopTime = 0;

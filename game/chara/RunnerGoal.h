@@ -20,9 +20,6 @@ class GameObject;
 namespace game {
 
 class RunnerGoal : public engine::Component, public engine::PhysicsListener {
-  public:
-    static void reflect(engine::TypeBuilder<RunnerGoal>& t) { (void)t; }
-
   protected:
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;

@@ -11,7 +11,6 @@
 
 namespace game {
 
-void ObjectPool::reflect(engine::TypeBuilder<ObjectPool>& t) { (void)t; }
 QUIVER_REGISTER_COMPONENT(ObjectPool)
 
 ObjectPool* ObjectPool::instance() {
@@ -19,7 +18,7 @@ ObjectPool* ObjectPool::instance() {
     engine::World& world = engine::Engine::current().world();
     ObjectPool* found = world.findObjectOfType<ObjectPool>();
     if (!found) found = &world.createObject("ObjectPool").addComponent<ObjectPool>();
-    _instance = engine::Ref<ObjectPool>(found);
+    _instance = found;
     return found;
 }
 

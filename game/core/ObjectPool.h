@@ -35,8 +35,6 @@ namespace game {
 
 class ObjectPool : public engine::Component {
   public:
-    static void reflect(engine::TypeBuilder<ObjectPool>& t);
-
     /// The live pool of the current engine's world, found or created; never null.
     static ObjectPool* instance();
 

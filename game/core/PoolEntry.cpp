@@ -4,11 +4,10 @@
 
 namespace game {
 
-void PoolEntry::reflect(engine::TypeBuilder<PoolEntry>& t) { (void)t; }
 QUIVER_REGISTER_COMPONENT(PoolEntry)
 
 void PoolEntry::bind(ObjectPool& pool, int templateId, int index) {
-    pool_ = engine::Ref<ObjectPool>(&pool);
+    pool_ = &pool;
     templateId_ = templateId;
     index_ = index;
 }

@@ -14,8 +14,6 @@ class ObjectPool;
 
 class PoolEntry : public engine::Component {
   public:
-    static void reflect(engine::TypeBuilder<PoolEntry>& t);
-
     /// Which list of which pool the object is in, and where.
     void bind(ObjectPool& pool, int templateId, int index);
     /// The list was compacted: the object moved to `index`.

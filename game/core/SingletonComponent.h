@@ -26,7 +26,7 @@ class SingletonComponent : public ComponentWithInit {
             engine.log().info(qualifiedTypeName<T>() + " is nothing");
             return nullptr;
         }
-        _instance = engine::Ref<T>(found);
+        _instance = found;
         found->InitIfNeeded();
         return found;
     }

@@ -79,8 +79,7 @@ void SoundManager::PlayAt(ID seId, engine::Vec3 pos, float vol) {
 }
 
 void SoundManager::Play3D(ID seId, engine::Vec3 pos, float wait, float vol, float rngPitch, float spBlend) {
-    auto [entry, added] = RequestedList.try_emplace(static_cast<int>(seId), 0);
-    (void)added;
+    const auto entry = RequestedList.try_emplace(static_cast<int>(seId), 0).first;
     entry->second += 1;
     if (entry->second > MaxRequestsPerFrame) return;
     engine::AudioClipRef clip;

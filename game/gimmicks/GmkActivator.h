@@ -10,8 +10,6 @@ namespace game {
 
 class GmkActivator : public engine::Component {
   public:
-    static void reflect(engine::TypeBuilder<GmkActivator>& t) { (void)t; }
-
     virtual void Activate() {}
 
   protected:

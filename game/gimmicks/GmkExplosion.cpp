@@ -1,13 +1,11 @@
 #include "game/gimmicks/GmkExplosion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FloatText.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/ObjectPool.h"
@@ -19,24 +17,6 @@ namespace game {
 namespace {
 
 constexpr float SightHeight = 0.4f;
-
-/// Shortest round-trip text of a number ("1.5", "-3").
-std::string numberText(float v) {
-    char buf[32];
-#ifdef __cpp_lib_to_chars
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-#else
-    // Older C++ libraries (the browser build's) lack floating-point to_chars: the fewest digits that read
-    // back.
-    for (int digits = 1; digits < 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) return buf;
-    }
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    return buf;
-#endif
-}
 
 float largestAxis(engine::Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }
 
@@ -84,7 +64,7 @@ void GmkExplosion::damagePass(engine::Collider& collider) {
     engine::GameObject& obj = collider.gameObject();
     if (!obj.activeInHierarchy()) {
         const engine::Vec3 p = obj.transform().position();
-        engine().log().info("not active " + numberText(p.x) + ", " + numberText(p.z));
+        engine().log().info("not active " + engine::floatText(p.x) + ", " + engine::floatText(p.z));
         return;
     }
     if (obj.layerName() != "Target") return;

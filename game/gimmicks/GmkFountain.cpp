@@ -21,7 +21,6 @@ constexpr float MouthHalf = 0.16f;
 const engine::EnumNames GmkFountain::eStatusNames = {{"Idle", 0}, {"Active", 1}, {"End", 2}};
 
 void GmkFountain::reflect(engine::TypeBuilder<GmkFountain>& t) {
-    t.base<GmkActivator>();
     QUIVER_FIELD(t, GmkFountain, prefabBall);
     QUIVER_FIELD(t, GmkFountain, genMax);
     t.enumField("status", &GmkFountain::status, eStatusNames);

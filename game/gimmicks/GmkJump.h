@@ -7,9 +7,6 @@
 
 namespace game {
 
-class GmkJump : public engine::Component {
-  public:
-    static void reflect(engine::TypeBuilder<GmkJump>& t) { (void)t; }
-};
+class GmkJump : public engine::Component {};
 
 }  // namespace game

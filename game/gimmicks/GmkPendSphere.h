@@ -11,8 +11,6 @@ namespace game {
 
 class GmkPendSphere : public engine::Component, public engine::PhysicsListener {
   public:
-    static void reflect(engine::TypeBuilder<GmkPendSphere>& t) { (void)t; }
-
     void onTriggerEnter(engine::Collider& other) override;
 };
 

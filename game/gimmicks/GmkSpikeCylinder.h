@@ -20,8 +20,6 @@ class GmkSpikeCylinder : public engine::Component, public engine::PhysicsListene
     /// Turning speed, degrees per second.
     static constexpr float RotSpd = 90.0f;
 
-    static void reflect(engine::TypeBuilder<GmkSpikeCylinder>& t) { (void)t; }
-
     void onCollisionEnter(const engine::Collision& collision) override;
     void onTriggerEnter(engine::Collider& other) override;
 

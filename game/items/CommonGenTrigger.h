@@ -22,8 +22,8 @@ class CommonGenTrigger : public engine::Component, public engine::PhysicsListene
   public:
     static void reflect(engine::TypeBuilder<CommonGenTrigger>& t);
 
-    /// Called when the trigger fires, with `genId`. Does nothing here.
-    virtual void ActivateGenerator(int genid) { (void)genid; }
+    /// Called when the trigger fires, with the trigger's `genId`. Does nothing here.
+    virtual void ActivateGenerator(int) {}
 
     // Designer values.
     int genId = 0;               ///< handed to the hook

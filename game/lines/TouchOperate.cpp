@@ -70,12 +70,12 @@ void TouchOperate::DelLineObj(int serial) {
 // ---- frame ----
 
 void TouchOperate::onStart() {
-    mainCam = engine::Ref<engine::Camera>(engine::Camera::main());
+    mainCam = engine::Camera::main();
     const engine::Layers& layers = engine().world().layers();
     lineLayer = static_cast<int>(layers.mask({"Line"}));
     grndLayer = static_cast<int>(layers.mask({"Ground"}));
     if (prefabCursor) {
-        cursorObj = engine::Ref<engine::GameObject>(&engine().world().instantiate(*prefabCursor));
+        cursorObj = &engine().world().instantiate(*prefabCursor);
         cursorObj->setActive(false);
     }
     if (!mainCam) ContentReport::Fault(*this, "the scene has no main camera", "touches draw no lines");
@@ -154,7 +154,7 @@ void TouchOperate::lineBegin(engine::Vec2 screen) {
     startPos = candidate;
     isLineStart = true;
     isLineComplete = false;
-    lineObj = engine::Ref<engine::GameObject>(&control->gameObject());
+    lineObj = &control->gameObject();
     control->Restart(GetLineSerial());
     showCursor(true);
     if (cursorObj) cursorObj->transform().setPosition(startPos);

@@ -6,7 +6,6 @@
 
 namespace game {
 
-void EndLineControl::reflect(engine::TypeBuilder<EndLineControl>& t) { (void)t; }
 QUIVER_REGISTER_COMPONENT(EndLineControl)
 
 void EndLineControl::onTriggerEnter(engine::Collider& other) {

@@ -19,8 +19,6 @@ class EndLineControl : public engine::Component, public engine::PhysicsListener 
     /// Seconds before the camera shakes when a non-enemy target crosses.
     static constexpr float TargetGameOverWait = 0.1f;
 
-    static void reflect(engine::TypeBuilder<EndLineControl>& t);
-
   protected:
     void onTriggerEnter(engine::Collider& other) override;
 };

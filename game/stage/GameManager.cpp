@@ -55,7 +55,7 @@ engine::GameObject* findBelow(engine::Transform& root, std::string_view name) {
 }
 
 engine::Ref<engine::Text> textOf(engine::GameObject* obj) {
-    return engine::Ref<engine::Text>(obj ? obj->getComponent<engine::Text>() : nullptr);
+    return obj ? obj->getComponent<engine::Text>() : nullptr;
 }
 
 void setText(const engine::Ref<engine::Text>& label, std::string_view value) {
@@ -131,7 +131,7 @@ QUIVER_REGISTER_COMPONENT(GameManager)
 void GameManager::onStart() {
     engine::World& world = engine().world();
     if (Fade* fade = Fade::Instance()) fade->FadeIn();
-    TargetMngr = engine::Ref<TargetManager>(gameObject().getComponent<TargetManager>());
+    TargetMngr = gameObject().getComponent<TargetManager>();
     stageType = GameParameter::StageId == -1 ? 1 : StageData::GetStageInfo(GameParameter::StageId).stgType;
 
     engine::Vec3 start{0};
@@ -143,8 +143,8 @@ void GameManager::onStart() {
     }
     placeEndLine(start);
     if (prefabMarker) {
-        MarkerObj = engine::Ref<engine::GameObject>(&world.instantiate(
-            *prefabMarker, engine::Pose{{start.x, 0.01f, start.z + 10}, engine::kIdentity}));
+        MarkerObj = &world.instantiate(*prefabMarker,
+                                       engine::Pose{{start.x, 0.01f, start.z + 10}, engine::kIdentity});
     } else {
         engine().log().error("GameManager: prefabMarker is not set; the stage has no aim marker");
     }
@@ -152,10 +152,10 @@ void GameManager::onStart() {
 
     findHud();
     showHudLayout();
-    canvasText = engine::Ref<engine::GameObject>(world.find("CanvasText"));
+    canvasText = world.find("CanvasText");
     const engine::GameObject* sea = world.find("PlaneSea");
     SeaHeight = sea ? sea->transform().position().y : -20.0f;
-    mainCam = engine::Ref<engine::Camera>(engine::Camera::main());
+    mainCam = engine::Camera::main();
     engine().service<engine::AnalyticsService>().levelStart(levelText());
 }
 
@@ -165,9 +165,9 @@ void GameManager::placeBow(engine::GameObject& start) {
     if (!bow) {
         engine().log().error("GameManager: " + error);
     } else {
-        BowObj = engine::Ref<engine::GameObject>(&engine().world().instantiate(
-            *bow, engine::Pose{start.transform().position(), engine::kIdentity}));
-        BowCtrl = engine::Ref<BowControl>(BowObj->getComponent<BowControl>());
+        BowObj = &engine().world().instantiate(*bow,
+                                               engine::Pose{start.transform().position(), engine::kIdentity});
+        BowCtrl = BowObj->getComponent<BowControl>();
     }
     engine().world().destroy(start);
 }
@@ -184,17 +184,17 @@ void GameManager::placeEndLine(engine::Vec3 start) {
 }
 
 void GameManager::findHud() {
-    if (!cvsMaster) cvsMaster = engine::Ref<engine::GameObject>(engine().world().find("MasterCanvas"));
+    if (!cvsMaster) cvsMaster = engine().world().find("MasterCanvas");
     if (!cvsMaster) {
         engine().log().error("GameManager: the stage has no object named \"MasterCanvas\"; no HUD");
         return;
     }
     engine::Transform& hud = cvsMaster->transform();
     txtCoin = textOf(findBelow(hud, "TextCoin"));
-    imgCoin = engine::Ref<engine::GameObject>(findBelow(hud, "ImgCoin"));
+    imgCoin = findBelow(hud, "ImgCoin");
     txtTime = textOf(findBelow(hud, "TextTime"));
-    imgTime = engine::Ref<engine::GameObject>(findBelow(hud, "ImgTime"));
-    if (!objTxtGreat) objTxtGreat = engine::Ref<engine::GameObject>(findBelow(hud, "TextGreat"));
+    imgTime = findBelow(hud, "ImgTime");
+    if (!objTxtGreat) objTxtGreat = findBelow(hud, "TextGreat");
     if (!txtGreat) txtGreat = textOf(objTxtGreat.get());
 }
 

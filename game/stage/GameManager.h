@@ -75,9 +75,9 @@ class GameManager : public SingletonComponent<GameManager> {
     /// A runner reached the goal: `GoalChara` += 1, and the first one hides
     /// the jump line (`DisableJumpLine`).
     void CharaGoalIn();
-    void TextGemUpdate(int gem) { (void)gem; }
-    void GoalIn(engine::Vec3 goalPos) { (void)goalPos; }
-    void DispSpeedUp(engine::Vec3 pos) { (void)pos; }
+    void TextGemUpdate(int) {}
+    void GoalIn(engine::Vec3) {}
+    void DispSpeedUp(engine::Vec3) {}
     int RateToBonus(int rate) const { return rate + 1; }
     /// Shows the praise label ("GOOD!" for level 1), punches it, hides it 1.2 s later.
     void ActivateTextGreat(int level);

@@ -58,8 +58,7 @@ void TarEnemy::Attack() {
     if (GameManager* gm = GameManager::Instance()) gm->GameOver(1.0f);
 }
 
-void TarEnemy::Death(engine::Vec3 hitPos) {
-    (void)hitPos;
+void TarEnemy::Death(engine::Vec3) {
     if (status == eStatus::Walk || status == eStatus::Freeze) setStatus(eStatus::Death);
 }
 

@@ -22,8 +22,7 @@ bool TargetBase::Damage(engine::Vec3 hitPos, engine::Vec3 hitNorm, int dmgVal) {
     return true;
 }
 
-void TargetBase::Death(engine::Vec3 hitPos) {
-    (void)hitPos;
+void TargetBase::Death(engine::Vec3) {
     if (GameManager* gm = GameManager::Instance()) gm->StageEnd();
 }
 

@@ -34,8 +34,7 @@ TEST_F(PhysicsTest, HitObjectIsTheBodysObjectAndReportsReachBodyAndColliderObjec
     limb.addComponent<engine::BoxCollider>().setSize(Vec3(0.3f, 1, 0.3f));
     auto& limbLog = limb.addComponent<Recorder>();
     engine::GameObject& w = wall("Wall", Vec3(0, 0.5f, 0.6f), Vec3(2, 1, 0.2f));
-    auto& wallLog = w.addComponent<Recorder>();
-    (void)wallLog;
+    w.addComponent<Recorder>();
     engine::Rigidbody& stone = ball("Stone", Vec3(0, 1.2f, -3), false);
     auto& stoneLog = stone.gameObject().addComponent<Recorder>();
     seconds(1.5f);

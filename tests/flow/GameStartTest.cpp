@@ -154,14 +154,13 @@ TEST_F(GameStartTest, ATapOnAnUpgradeBuysItAndDoesNotStartPlay) {
 }
 
 TEST_F(GameStartTest, ATapOnEmptyScreenStartsPlayAndShowsTheGuide) {
-    engine::GameObject& p = open(400, 1);
+    open(400, 1);
     frames(1);
     tap({360, 760});
     EXPECT_TRUE(gm.IsReady);
     EXPECT_EQ(save.LvArrowNum, 1);
     frames(1);
     EXPECT_TRUE(world.findObjectsOfType<GameStartControl>().empty());
-    (void)p;
     ASSERT_EQ(world.findObjectsOfType<game::OpeDescription>().size(), 1u);
     frames(30);
     EXPECT_EQ(world.findObjectsOfType<game::OpeDescription>().size(), 1u) << "stays until the next touch";
