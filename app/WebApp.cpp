@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/DataCheck.h"
 #include "app/Fail.h"
 #include "app/Trace.h"
 #include "engine/core/Engine.h"
@@ -78,6 +79,9 @@ int runApp(const AppOptions& options) {
     // ?headless: the page runs the game without drawing it (touch still reaches
     // it), so its frame timer measures the same work as the desktop's benches.
     if (options.headless) page->engine.service<engine::Renderer>().setDrawEveryFrame(false);
+    // Shared data (collision layers, animation controllers) is checked before the first scene, as on
+    // the desktop, so a broken file is named at once rather than when something first uses it.
+    if (std::string e = DataCheck::run(page->engine); !e.empty()) return fail(e);
     const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
     if (std::string e = page->engine.world().loadSceneNow(scene); !e.empty()) return fail(e);
     emscripten_set_main_loop_arg(runFrame, nullptr, 0, 0);
