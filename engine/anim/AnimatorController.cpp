@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/anim/NameHash.h"
+#include "engine/core/MethodArgReader.h"
 
 namespace engine {
 
@@ -95,25 +96,6 @@ bool modeFitsType(ConditionMode mode, ParamType type) {
         if (v[0] < 0 || v[0] > length) return ctx.fail("key time outside the clip's length");
         if (!out.empty() && v[0] < out.back().time) return ctx.fail("key times must not decrease");
         out.push_back({v[0], Vec3(v[1], v[2], v[3])});
-    }
-    return true;
-}
-
-[[nodiscard]] bool readEventArg(const Json& j, MethodArg& out, LoadContext& ctx) {
-    if (j.is_string())
-        out = j.get<std::string>();
-    else if (j.is_boolean())
-        out = j.get<bool>();
-    else if (j.is_number_integer()) {
-        int v = 0;
-        if (!readInt(j, v, ctx)) return false;
-        out = v;
-    } else if (j.is_number()) {
-        float v = 0;
-        if (!readFloat(j, v, ctx)) return false;
-        out = v;
-    } else {
-        return ctx.fail("expected a string, number or true/false");
     }
     return true;
 }
@@ -233,7 +215,7 @@ bool AnimatorController::readClip(const Json& j, AnimationClip& clip, LoadContex
         if (e.method.empty()) return ctx.fail("an event needs a method name");
         if (const auto arg = ej.find("arg"); arg != ej.end()) {
             PathGuard ga(ctx, "arg");
-            if (!readEventArg(*arg, e.arg, ctx)) return false;
+            if (!readMethodArg(*arg, e.arg, ctx)) return false;
         }
         clip.events.push_back(std::move(e));
     }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/MethodArgReader.h"
 
 namespace engine {
 
@@ -27,25 +28,6 @@ int invokeByName(GameObject& object, std::string_view method, const MethodArg& a
         }
     }
     return called;
-}
-
-static bool readArg(const Json& j, MethodArg& out, LoadContext& ctx) {
-    if (j.is_boolean()) {
-        out = j.get<bool>();
-    } else if (j.is_number_integer()) {
-        int v = 0;
-        if (!readInt(j, v, ctx)) return false;
-        out = v;
-    } else if (j.is_number()) {
-        float v = 0;
-        if (!readFloat(j, v, ctx)) return false;
-        out = v;
-    } else if (j.is_string()) {
-        out = j.get<std::string>();
-    } else {
-        return ctx.fail("expected a bool, number or string");
-    }
-    return true;
 }
 
 bool FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadContext& ctx) {
@@ -73,7 +55,7 @@ bool FieldCodec<MethodBinding>::read(const Json& j, MethodBinding& out, LoadCont
     MethodArg arg;
     if (auto a = j.find("arg"); a != j.end()) {
         PathGuard g(ctx, "arg");
-        if (!readArg(*a, arg, ctx)) return false;
+        if (!readMethodArg(*a, arg, ctx)) return false;
     }
     GameObject* obj = nullptr;
     bool isNull = false;
