@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -13,7 +14,16 @@ namespace app {
 
 namespace {
 
-nlohmann::json vec3(engine::Vec3 v) { return engine::toJson(v); }
+/// As a Vec3 field writes itself: [x, y, z].
+void writeVec3(JsonLine& line, engine::Vec3 v) {
+    line.raw("[");
+    line.real(v.x);
+    line.raw(",");
+    line.real(v.y);
+    line.raw(",");
+    line.real(v.z);
+    line.raw("]");
+}
 
 std::string writeError(const std::string& file) {
     return file + ": cannot write the trace (" + std::strerror(errno) + ")";
@@ -50,12 +60,32 @@ std::string Trace::select(const std::vector<std::string>& fields) {
         auto it =
             std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& w) { return w.type == type; });
         if (it == wanted_.end()) {
-            wanted_.push_back({type, {}});
+            wanted_.push_back({type, {}, {}, {}});
             it = wanted_.end() - 1;
         }
         it->columns.push_back(std::move(column));
     }
+    for (Wanted& w : wanted_) {
+        w.typeText = nlohmann::json(w.type->name).dump();
+        w.members = membersOf(w.columns);
+    }
     return {};
+}
+
+std::vector<Trace::Member> Trace::membersOf(const std::vector<Column>& columns) {
+    using Source = Member::Source;
+    std::map<std::string, Member> byKey{{"type", {{}, Source::Type}},
+                                        {"name", {{}, Source::Name}},
+                                        {"id", {{}, Source::Id}},
+                                        {"active", {{}, Source::Active}}};
+    // A later column of the same name wins, as the last assignment to a key would.
+    for (size_t i = 0; i < columns.size(); ++i) byKey[columns[i].name] = {{}, Source::Column, i};
+    std::vector<Member> members;
+    for (auto& [key, member] : byKey) {
+        member.key = JsonLine::keyText(key);
+        members.push_back(std::move(member));
+    }
+    return members;
 }
 
 std::string Trace::open(const std::string& file) {
@@ -64,51 +94,88 @@ std::string Trace::open(const std::string& file) {
     return out_ ? std::string() : writeError(file);
 }
 
-std::string Trace::line(long frame, engine::Engine& engine) const {
-    nlohmann::json objects = nlohmann::json::array();
+const std::string& Trace::line(long frame, engine::Engine& engine) {
+    line_.clear();
+    line_.raw("{\"frame\":");
+    line_.integer(frame);
+    line_.raw(",\"objects\":[");
+    bool first = true;
     engine.world().forEachObject([&](engine::GameObject& o) {
         for (const Wanted& w : wanted_) {
             for (const auto& c : o.components()) {
                 if (!w.type->isInstance(*c)) continue;
-                nlohmann::json entry{{"type", w.type->name},
-                                     {"name", o.name()},
-                                     {"id", o.instanceId()},
-                                     {"active", o.activeInHierarchy()}};
-                for (const Column& column : w.columns) {
-                    switch (column.objectValue) {
-                        case ObjectValue::None:
-                            entry[column.name] = column.field->write(*c);
-                            break;
-                        case ObjectValue::Position:
-                            entry[column.name] = vec3(o.transform().position());
-                            break;
-                        case ObjectValue::EulerAngles:
-                            entry[column.name] = vec3(o.transform().eulerAngles());
-                            break;
-                        case ObjectValue::LocalScale:
-                            entry[column.name] = vec3(o.transform().localScale());
-                            break;
-                        case ObjectValue::Layer:
-                            entry[column.name] = o.layerName();
-                            break;
-                    }
-                }
-                objects.push_back(std::move(entry));
+                if (!first) line_.raw(",");
+                first = false;
+                writeObject(w, o, *c);
                 break;
             }
         }
     });
-    const nlohmann::json result{{"frame", frame},
-                                {"time", engine.time().time()},
-                                {"scene", engine.world().activeSceneName()},
-                                {"objects", std::move(objects)}};
-    return result.dump();
+    line_.raw("],\"scene\":");
+    line_.string(engine.world().activeSceneName());
+    line_.raw(",\"time\":");
+    line_.real(engine.time().time());
+    line_.raw("}");
+    return line_.text();
+}
+
+void Trace::writeObject(const Wanted& wanted, engine::GameObject& object,
+                        const engine::Component& component) {
+    line_.raw("{");
+    for (size_t i = 0; i < wanted.members.size(); ++i) {
+        const Member& m = wanted.members[i];
+        if (i > 0) line_.raw(",");
+        line_.raw(m.key);
+        switch (m.source) {
+            case Member::Source::Type:
+                line_.raw(wanted.typeText);
+                break;
+            case Member::Source::Name:
+                line_.string(object.name());
+                break;
+            case Member::Source::Id:
+                line_.integer(object.instanceId());
+                break;
+            case Member::Source::Active:
+                line_.boolean(object.activeInHierarchy());
+                break;
+            case Member::Source::Column:
+                writeColumn(wanted.columns[m.column], object, component);
+                break;
+        }
+    }
+    line_.raw("}");
+}
+
+void Trace::writeColumn(const Column& column, engine::GameObject& object,
+                        const engine::Component& component) {
+    switch (column.objectValue) {
+        case ObjectValue::None: {
+            nlohmann::json& value = line_.scratch();
+            column.field->writeTo(component, value);
+            line_.value(value);
+            break;
+        }
+        case ObjectValue::Position:
+            writeVec3(line_, object.transform().position());
+            break;
+        case ObjectValue::EulerAngles:
+            writeVec3(line_, object.transform().eulerAngles());
+            break;
+        case ObjectValue::LocalScale:
+            writeVec3(line_, object.transform().localScale());
+            break;
+        case ObjectValue::Layer:
+            line_.string(object.layerName());
+            break;
+    }
 }
 
 std::string Trace::write(long frame, engine::Engine& engine) {
     if (!out_) return {};
-    const std::string text = line(frame, engine);
-    if (std::fputs(text.c_str(), out_) == EOF || std::fputc('\n', out_) == EOF || std::ferror(out_))
+    const std::string& text = line(frame, engine);
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fputc('\n', out_) == EOF ||
+        std::ferror(out_))
         return writeError(file_);
     return {};
 }
