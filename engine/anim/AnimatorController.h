@@ -115,7 +115,7 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 /// fails the scene load with the controller file's own message.
 template <>
 struct FieldCodec<AnimatorControllerRef> {
-    static bool read(const Json& j, AnimatorControllerRef& out, LoadContext& ctx);
+    [[nodiscard]] static bool read(const Json& j, AnimatorControllerRef& out, LoadContext& ctx);
     static void write(const AnimatorControllerRef& c, Json& out);
 };
 

@@ -42,7 +42,7 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 /// fails the load with the file and field.
 template <>
 struct FieldCodec<AudioClipRef> {
-    static bool read(const Json& j, AudioClipRef& out, LoadContext& ctx);
+    [[nodiscard]] static bool read(const Json& j, AudioClipRef& out, LoadContext& ctx);
     static void write(const AudioClipRef& clip, Json& out);
 };
 

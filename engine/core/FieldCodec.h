@@ -34,18 +34,18 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 /// Declares the codec of a type whose read and write are defined in a .cpp.
-#define QUIVER_DECLARE_CODEC(Type)                                    \
-    template <>                                                       \
-    struct FieldCodec<Type> {                                         \
-        static bool read(const Json& j, Type& out, LoadContext& ctx); \
-        static void write(const Type& value, Json& out);              \
+#define QUIVER_DECLARE_CODEC(Type)                                                  \
+    template <>                                                                     \
+    struct FieldCodec<Type> {                                                       \
+        [[nodiscard]] static bool read(const Json& j, Type& out, LoadContext& ctx); \
+        static void write(const Type& value, Json& out);                            \
     }
 
 /// A whole number that fits an int (a float with no fraction counts); anything else fails.
-bool readInt(const Json& j, int& out, LoadContext& ctx);
+[[nodiscard]] bool readInt(const Json& j, int& out, LoadContext& ctx);
 /// A finite number within float range; infinities, NaN and numbers a float
 /// cannot hold (1e39) fail, so no loaded value is ever non-finite.
-bool readFloat(const Json& j, float& out, LoadContext& ctx);
+[[nodiscard]] bool readFloat(const Json& j, float& out, LoadContext& ctx);
 
 QUIVER_DECLARE_CODEC(bool);
 QUIVER_DECLARE_CODEC(int);
@@ -60,11 +60,12 @@ QUIVER_DECLARE_CODEC(Ref<Transform>);
 QUIVER_DECLARE_CODEC(TemplateRef);
 
 /// `minCount` to `maxCount` numbers from a JSON array into `out`.
-bool readFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx);
+[[nodiscard]] bool readFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx);
 
 /// Calls `element` on each element of the array `j` with its index pushed on
 /// the path; fails when `j` is not an array or an element fails.
-bool readArray(const Json& j, LoadContext& ctx, const std::function<bool(const Json&)>& element);
+[[nodiscard]] bool readArray(const Json& j, LoadContext& ctx,
+                             const std::function<bool(const Json&)>& element);
 /// Makes `out` an empty array; `appendElement` adds a null element and returns it.
 void startArray(Json& out);
 Json& appendElement(Json& array);
@@ -82,7 +83,7 @@ J toJson(const T& value) {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-    static bool read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+    [[nodiscard]] static bool read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
         std::vector<T> values;
         const bool ok = readArray(j, ctx, [&values, &ctx](const Json& e) {
             T value{};
@@ -100,19 +101,19 @@ struct FieldCodec<std::vector<T>> {
 };
 
 /// Enumerations are written by value name (or as a number); `names` maps names to values.
-bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names, int& out,
-                   LoadContext& ctx);
+[[nodiscard]] bool readEnumValue(const Json& j, const std::vector<std::pair<std::string, int>>& names,
+                                 int& out, LoadContext& ctx);
 void writeEnumValue(int v, const std::vector<std::pair<std::string, int>>& names, Json& out);
 
 /// Reads a reference string; `obj` is the resolved object (nullptr while checking).
-bool readObjectRef(const Json& j, GameObject*& obj, bool& isNull, LoadContext& ctx);
+[[nodiscard]] bool readObjectRef(const Json& j, GameObject*& obj, bool& isNull, LoadContext& ctx);
 void writeObjectRef(const GameObject* obj, Json& out);
 
 /// A component reference names the object; the component is the first of the
 /// field's type on it.
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static bool read(const Json& j, Ref<T>& out, LoadContext& ctx) {
+    [[nodiscard]] static bool read(const Json& j, Ref<T>& out, LoadContext& ctx) {
         GameObject* obj = nullptr;
         bool isNull = false;
         if (!readObjectRef(j, obj, isNull, ctx)) return false;

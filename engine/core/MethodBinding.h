@@ -25,7 +25,7 @@ int invokeByName(GameObject& object, std::string_view method, const MethodArg& a
 
 template <>
 struct FieldCodec<MethodBinding> {
-    static bool read(const Json& j, MethodBinding& out, LoadContext& ctx);
+    [[nodiscard]] static bool read(const Json& j, MethodBinding& out, LoadContext& ctx);
     static void write(const MethodBinding& b, Json& out);
 };
 

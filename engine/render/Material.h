@@ -55,7 +55,7 @@ class Material {
     bool isLit() const { return shader == MaterialShader::Lit || shader == MaterialShader::LitTransparent; }
 
     /// Reads the keys present in `j` over the current values; false after ctx.fail.
-    bool read(const Json& j, LoadContext& ctx);
+    [[nodiscard]] bool read(const Json& j, LoadContext& ctx);
     Json write() const;
 };
 
@@ -65,7 +65,7 @@ using MaterialRef = std::shared_ptr<Material>;
 /// or an inline object with the keys of a material file. Written as the name, or inline.
 template <>
 struct FieldCodec<MaterialRef> {
-    static bool read(const Json& j, MaterialRef& out, LoadContext& ctx);
+    [[nodiscard]] static bool read(const Json& j, MaterialRef& out, LoadContext& ctx);
     static void write(const MaterialRef& m, Json& out);
 };
 

@@ -143,7 +143,7 @@ class ParticleSystem : public Component {
 
 template <>
 struct FieldCodec<ParticleBurst> {
-    static bool read(const Json& j, ParticleBurst& out, LoadContext& ctx);
+    [[nodiscard]] static bool read(const Json& j, ParticleBurst& out, LoadContext& ctx);
     static void write(const ParticleBurst& b, Json& out);
 };
 

@@ -13,7 +13,7 @@ namespace engine {
 
 template <class V>
 struct FieldCodec<std::unordered_map<int, V>> {
-    static bool read(const Json&, std::unordered_map<int, V>&, LoadContext& ctx) {
+    [[nodiscard]] static bool read(const Json&, std::unordered_map<int, V>&, LoadContext& ctx) {
         return ctx.fail("built at the first frame; not set from data");
     }
     static void write(const std::unordered_map<int, V>& table, Json& out) {
