@@ -17,15 +17,11 @@ using engine::SaveStore;
 using savetest::CapturedLog;
 using savetest::TempFolder;
 
-constexpr const char* kFile = "dataz.json";
+using savetest::kFile;
 constexpr int kKills = 50;
 
 /// Large enough that a kill often lands while the file is being written.
-std::string payloadFor(int n) {
-    std::string text(48 * 1024, 'a' + n % 26);
-    text += std::to_string(n);
-    return text;
-}
+std::string killPayload(int n) { return savetest::payloadFor(n, 48 * 1024); }
 
 /// Runs in the child: writes "n" and then its payload, over and over, and
 /// signals `ready` after its first complete pair. Never returns.
@@ -35,7 +31,7 @@ std::string payloadFor(int n) {
     for (int n = store.get("n", 0) + 1;; ++n) {
         // The parent judges what reached the file; a write this process could not make shows there.
         std::ignore = store.set("n", n);
-        std::ignore = store.set("payload", payloadFor(n));
+        std::ignore = store.set("payload", killPayload(n));
         std::ignore = store.set("half", static_cast<float>(n) / 2);
         testsupport::signalReady(ready);
     }
@@ -62,7 +58,7 @@ TEST(SaveStoreCrash, KilledWriterAlwaysLeavesAWholeOldOrNewFile) {
         const std::string payload = store.get<std::string>("payload", "");
         const float half = store.get("half", -1.0f);
         const auto holds = [&](int payloadN, int halfN) {
-            return payload == payloadFor(payloadN) && half == static_cast<float>(halfN) / 2;
+            return payload == killPayload(payloadN) && half == static_cast<float>(halfN) / 2;
         };
         ASSERT_TRUE(holds(n, n) || holds(n - 1, n - 1) || holds(n, n - 1))
             << "round " << round << ", n " << n;

@@ -29,7 +29,7 @@ using savetest::TempFolder;
 using savetest::writeText;
 using testsupport::readFile;
 
-constexpr const char* kFile = "dataz.json";
+using savetest::kFile;
 constexpr int kInstances = 8;
 constexpr int kSavesPerRun = 20;
 
@@ -37,7 +37,7 @@ constexpr int kSavesPerRun = 20;
 enum RunEnd : int { Wrote = 0, ReadOnly = 3, SawDamage = 4, SaveFailed = 5 };
 
 /// Large enough that a save takes a while, and tied to the count so a mix of two saves shows.
-std::string payloadFor(int n) { return std::string(16 * 1024, 'a' + n % 26) + std::to_string(n); }
+std::string sharedPayload(int n) { return savetest::payloadFor(n, 16 * 1024); }
 
 /// One run of the game: reads the count, saves it up `kSavesPerRun` times, ends.
 [[noreturn]] void oneRun(const std::filesystem::path& folder) {
@@ -47,7 +47,7 @@ std::string payloadFor(int n) { return std::string(16 * 1024, 'a' + n % 26) + st
     int n = store.get("n", 0);
     for (int i = 0; i < kSavesPerRun; ++i) {
         ++n;
-        if (!store.setAll({{"n", n}, {"payload", payloadFor(n)}})) {
+        if (!store.setAll({{"n", n}, {"payload", sharedPayload(n)}})) {
             // Only a run that never owned the folder may fail to save, and only from its first save.
             ::_exit(i == 0 && capture.lines.size() == 1 ? ReadOnly : SaveFailed);
         }
@@ -76,7 +76,7 @@ void checkWhole(const std::filesystem::path& file, int& lastSeen) {
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     ASSERT_TRUE(root.is_object()) << "a reader saw a partial file: \"" << text.substr(0, 80) << "\"";
     const int n = root["n"]["int"].get<int>();
-    ASSERT_EQ(root["payload"]["string"].get<std::string>(), payloadFor(n)) << "a mix of two saves";
+    ASSERT_EQ(root["payload"]["string"].get<std::string>(), sharedPayload(n)) << "a mix of two saves";
     ASSERT_GE(n, lastSeen) << "progress went backwards";
     lastSeen = n;
 }

@@ -19,7 +19,7 @@ using savetest::TempFolder;
 using savetest::writeText;
 using testsupport::readFile;
 
-constexpr const char* kFile = "dataz.json";
+using savetest::kFile;
 
 class SaveStoreTest : public ::testing::Test {
   protected:

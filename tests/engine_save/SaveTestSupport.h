@@ -32,6 +32,15 @@ class CapturedLog {
     std::vector<LogLine> lines;
 };
 
+/// The save file's name in the data folder.
+constexpr const char* kFile = "dataz.json";
+
+/// A save payload of `bytes` letters tied to `n`, so a mix of two saves shows
+/// and a large one takes a while to write.
+inline std::string payloadFor(int n, size_t bytes) {
+    return std::string(bytes, static_cast<char>('a' + n % 26)) + std::to_string(n);
+}
+
 inline void writeText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }

@@ -8,7 +8,7 @@ namespace feedback_test {
 namespace {
 
 using game::EffectManager;
-using ID = game::EffectManager::ID;
+using EffectID = game::EffectManager::ID;
 
 class EffectManagerTest : public FeedbackFixture {
   protected:
@@ -22,14 +22,14 @@ class EffectManagerTest : public FeedbackFixture {
         frames(1);
     }
 
-    int pooled(ID id) { return game::ObjectPool::instance()->pooledCount(*fx->GetPrefab(id)); }
+    int pooled(EffectID id) { return game::ObjectPool::instance()->pooledCount(*fx->GetPrefab(id)); }
 
     EffectManager* fx = nullptr;
 };
 
 TEST_F(EffectManagerTest, TwoRequestsInOneFrameGetTwoObjectsAndTheFirstIsReusedAfterBothFinish) {
-    engine::GameObject* a = fx->Request(ID::Explosion, {1, 0, 5});
-    engine::GameObject* b = fx->Request(ID::Explosion, {-1, 0, 5});
+    engine::GameObject* a = fx->Request(EffectID::Explosion, {1, 0, 5});
+    engine::GameObject* b = fx->Request(EffectID::Explosion, {-1, 0, 5});
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
     EXPECT_EQ(a->transform().position(), engine::Vec3(1, 0, 5));
@@ -39,12 +39,13 @@ TEST_F(EffectManagerTest, TwoRequestsInOneFrameGetTwoObjectsAndTheFirstIsReusedA
     frames(180);
     EXPECT_FALSE(a->activeSelf());
     EXPECT_FALSE(b->activeSelf());
-    EXPECT_EQ(fx->Request(ID::Explosion, {0, 0, 0}), a);
-    EXPECT_EQ(pooled(ID::Explosion), 2);
+    EXPECT_EQ(fx->Request(EffectID::Explosion, {0, 0, 0}), a);
+    EXPECT_EQ(pooled(EffectID::Explosion), 2);
 }
 
 TEST_F(EffectManagerTest, EveryTemplatedEffectPlaysAndGivesItselfBack) {
-    for (ID id : {ID::ConfettiC, ID::ConfettiR, ID::Explosion, ID::SmokeS, ID::SmokeS_Red}) {
+    for (EffectID id : {EffectID::ConfettiC, EffectID::ConfettiR, EffectID::Explosion, EffectID::SmokeS,
+                        EffectID::SmokeS_Red}) {
         engine::GameObject* obj = fx->Request(id, {0, 0, 0}, engine::fromEuler({-90, 0, 0}));
         ASSERT_TRUE(obj) << static_cast<int>(id);
         const auto* base = obj->getComponent<game::ParticleBase>();
@@ -60,36 +61,36 @@ TEST_F(EffectManagerTest, EveryTemplatedEffectPlaysAndGivesItselfBack) {
 TEST_F(EffectManagerTest, IdentifiersWithoutATemplateReturnQuietlyAndCreateNothing) {
     const size_t before = world.objectCount();
     for (int id = 4; id <= 12; ++id) {
-        if (id == static_cast<int>(ID::SmokeS_Red)) continue;
-        EXPECT_EQ(fx->GetPrefab(static_cast<ID>(id)), nullptr);
-        EXPECT_EQ(fx->Request(static_cast<ID>(id), {0, 0, 0}), nullptr);
-        fx->DelayRequest(static_cast<ID>(id), {0, 0, 0}, engine::kIdentity, 0.05f);
+        if (id == static_cast<int>(EffectID::SmokeS_Red)) continue;
+        EXPECT_EQ(fx->GetPrefab(static_cast<EffectID>(id)), nullptr);
+        EXPECT_EQ(fx->Request(static_cast<EffectID>(id), {0, 0, 0}), nullptr);
+        fx->DelayRequest(static_cast<EffectID>(id), {0, 0, 0}, engine::kIdentity, 0.05f);
     }
     frames(10);
     EXPECT_EQ(world.objectCount(), before);
 }
 
 TEST_F(EffectManagerTest, TheScaledRequestSetsTheLocalScale) {
-    engine::GameObject* obj = fx->Request(ID::SmokeS, {0, 1, 0}, engine::kIdentity, 2.5f);
+    engine::GameObject* obj = fx->Request(EffectID::SmokeS, {0, 1, 0}, engine::kIdentity, 2.5f);
     ASSERT_TRUE(obj);
     EXPECT_EQ(obj->transform().localScale(), engine::Vec3(2.5f));
 }
 
 TEST_F(EffectManagerTest, AGameTimeDelayWaitsWhileFrozenAndARealTimeDelayDoesNot) {
     engine.time().setTimeScale(0);
-    fx->DelayRequest(ID::SmokeS, {0, 0, 0}, engine::kIdentity, 0.1f);
-    fx->DelayRequestRealtime(ID::Explosion, {0, 0, 0}, engine::kIdentity, 0.1f);
+    fx->DelayRequest(EffectID::SmokeS, {0, 0, 0}, engine::kIdentity, 0.1f);
+    fx->DelayRequestRealtime(EffectID::Explosion, {0, 0, 0}, engine::kIdentity, 0.1f);
     frames(5);
-    EXPECT_EQ(pooled(ID::Explosion), 0);
+    EXPECT_EQ(pooled(EffectID::Explosion), 0);
     frames(2);  // 0.117 real seconds
-    EXPECT_EQ(pooled(ID::Explosion), 1);
-    EXPECT_EQ(pooled(ID::SmokeS), 0);
+    EXPECT_EQ(pooled(EffectID::Explosion), 1);
+    EXPECT_EQ(pooled(EffectID::SmokeS), 0);
 
     frames(60);
-    EXPECT_EQ(pooled(ID::SmokeS), 0) << "game time is still frozen";
+    EXPECT_EQ(pooled(EffectID::SmokeS), 0) << "game time is still frozen";
     engine.time().setTimeScale(1);
     frames(7);
-    EXPECT_EQ(pooled(ID::SmokeS), 1);
+    EXPECT_EQ(pooled(EffectID::SmokeS), 1);
 }
 
 TEST_F(EffectManagerTest, ALoopingSystemKeepsItsObjectForever) {

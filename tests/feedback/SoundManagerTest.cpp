@@ -9,13 +9,13 @@ namespace feedback_test {
 namespace {
 
 using game::SoundManager;
-using ID = game::SoundManager::ID;
+using SoundID = game::SoundManager::ID;
 
 /// Makes `count` world-sound requests of one identifier inside its own update,
 /// the way hits of one kind arrive within one frame.
 class SoundBurst : public engine::Component {
   public:
-    ID id = ID::SeImpact;
+    SoundID id = SoundID::SeImpact;
     int count = 0;
 
   protected:
@@ -43,7 +43,8 @@ TEST_F(SoundManagerTest, ThreeWorldSoundsOfOneKindPlayPerFrameAndTheLimitResetsN
     SoundBurst& b = burst(5);
     frames(1);
     EXPECT_EQ(activeSources().size(), 3u);
-    EXPECT_EQ(sm.RequestedList.at(static_cast<int>(ID::SeImpact)), 0) << "reset after the frame's updates";
+    EXPECT_EQ(sm.RequestedList.at(static_cast<int>(SoundID::SeImpact)), 0)
+        << "reset after the frame's updates";
 
     b.count = 5;
     frames(1);
@@ -51,14 +52,14 @@ TEST_F(SoundManagerTest, ThreeWorldSoundsOfOneKindPlayPerFrameAndTheLimitResetsN
 }
 
 TEST_F(SoundManagerTest, TheLimitCountsEachIdentifierOnItsOwn) {
-    burst(4).id = ID::SeImpact;
-    burst(4).id = ID::SeExplosion;
+    burst(4).id = SoundID::SeImpact;
+    burst(4).id = SoundID::SeExplosion;
     frames(2);
     EXPECT_EQ(activeSources().size(), 6u);
 }
 
 TEST_F(SoundManagerTest, FlatSoundsAreNotLimited) {
-    for (int i = 0; i < 5; ++i) sm.Play(ID::SeUiBtnClick, 0, 1);
+    for (int i = 0; i < 5; ++i) sm.Play(SoundID::SeUiBtnClick, 0, 1);
     const auto sources = activeSources();
     ASSERT_EQ(sources.size(), 5u);
     for (const auto* s : sources) {
@@ -69,8 +70,8 @@ TEST_F(SoundManagerTest, FlatSoundsAreNotLimited) {
 }
 
 TEST_F(SoundManagerTest, AnIdentifierWithoutAClipLogsItsNameAndPlaysNothing) {
-    sm.Play(ID::None, 0, 1);
-    sm.Play3D(static_cast<ID>(40), {0, 0, 0}, 0, 1, 0, 0.75f);
+    sm.Play(SoundID::None, 0, 1);
+    sm.Play3D(static_cast<SoundID>(40), {0, 0, 0}, 0, 1, 0, 0.75f);
     EXPECT_TRUE(logged("SE not found : None"));
     EXPECT_TRUE(logged("SE not found : 40"));
     EXPECT_TRUE(activeSources().empty());
@@ -78,7 +79,7 @@ TEST_F(SoundManagerTest, AnIdentifierWithoutAClipLogsItsNameAndPlaysNothing) {
 
 TEST_F(SoundManagerTest, ADelayedSoundStartsOnRealTimeWhileTheGameIsFrozen) {
     engine.time().setTimeScale(0);
-    sm.Play(ID::SeUiBtnClick, 0.5f, 1);
+    sm.Play(SoundID::SeUiBtnClick, 0.5f, 1);
     auto* source = activeSources().at(0);
     frames(27);  // 0.45 s
     EXPECT_EQ(source->step, 0);
@@ -89,24 +90,24 @@ TEST_F(SoundManagerTest, ADelayedSoundStartsOnRealTimeWhileTheGameIsFrozen) {
 }
 
 TEST_F(SoundManagerTest, AFinishedSoundGivesItsObjectBackForTheNextRequest) {
-    sm.Play(ID::SeUiBtnClick, 0, 1);
+    sm.Play(SoundID::SeUiBtnClick, 0, 1);
     engine::GameObject* first = &activeSources().at(0)->gameObject();
     frames(90);  // the click lasts well under 1.5 s
     EXPECT_FALSE(first->activeSelf());
-    sm.Play(ID::SeUiBtnClick, 0, 1);
+    sm.Play(SoundID::SeUiBtnClick, 0, 1);
     EXPECT_EQ(&activeSources().at(0)->gameObject(), first);
 }
 
 TEST_F(SoundManagerTest, PitchStaysInsideTheRangeAndIsExactlyOneWithoutIt) {
-    for (int i = 0; i < 3; ++i) sm.Play3D(ID::SeArrowShot, {0, 0, 0}, 0, 1, 0.1f, 0.75f);
+    for (int i = 0; i < 3; ++i) sm.Play3D(SoundID::SeArrowShot, {0, 0, 0}, 0, 1, 0.1f, 0.75f);
     for (const auto* s : activeSources()) {
         EXPECT_GE(s->audioSrc->pitch, 0.9f);
         EXPECT_LE(s->audioSrc->pitch, 1.1f);
         EXPECT_FLOAT_EQ(s->audioSrc->spatialBlend, 0.75f);
     }
     frames(1);
-    sm.Play3D(ID::SeGetCoin, {0, 0, 0}, 0, 0.5f, 0, 0.75f);
-    sm.Play(ID::SeUiBtnClick, 0, 1);
+    sm.Play3D(SoundID::SeGetCoin, {0, 0, 0}, 0, 0.5f, 0, 0.75f);
+    sm.Play(SoundID::SeUiBtnClick, 0, 1);
     for (const auto* s : activeSources()) {
         if (s->clip != sm.seArrowShot) {
             EXPECT_EQ(s->audioSrc->pitch, 1.0f);
@@ -117,8 +118,8 @@ TEST_F(SoundManagerTest, PitchStaysInsideTheRangeAndIsExactlyOneWithoutIt) {
 TEST_F(SoundManagerTest, EveryPlaybackGetsANewIdEvenOnAReusedObject) {
     std::vector<int> ids;
     for (int round = 0; round < 3; ++round) {
-        sm.Play(ID::SeUiBtnClick, 0, 1);
-        sm.Play(ID::SeUiBtnClick, 0, 1);
+        sm.Play(SoundID::SeUiBtnClick, 0, 1);
+        sm.Play(SoundID::SeUiBtnClick, 0, 1);
         for (const auto* s : activeSources()) ids.push_back(s->UniqId);
         frames(90);  // both objects come back and are reused next round
     }
@@ -129,8 +130,8 @@ TEST_F(SoundManagerTest, EveryPlaybackGetsANewIdEvenOnAReusedObject) {
 }
 
 TEST_F(SoundManagerTest, TheNoticeListDropsOnlyTheLastEntryWithThatId) {
-    sm.Play(ID::SeUiBtnClick, 0, 1);
-    sm.Play(ID::SeUiBtnClick, 0, 1);
+    sm.Play(SoundID::SeUiBtnClick, 0, 1);
+    sm.Play(SoundID::SeUiBtnClick, 0, 1);
     auto sources = activeSources();
     sm.NoticeSeList = {engine::Ref<engine::GameObject>(), &sources[0]->gameObject(),
                        &sources[1]->gameObject(), &sources[0]->gameObject()};

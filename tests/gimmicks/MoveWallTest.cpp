@@ -6,7 +6,7 @@
 
 using namespace engine;
 using game::GmkMoveWall;
-using Status = GmkMoveWall::eStatus;
+using WallStatus = GmkMoveWall::eStatus;
 
 namespace {
 
@@ -25,12 +25,12 @@ class MoveWallTest : public gimmicks_test::GimmickFixture {
     /// frame's position must be a real number.
     std::vector<Vec3> arrivals(GmkMoveWall& w, float seconds) {
         std::vector<Vec3> out;
-        Status before = w.status;
+        WallStatus before = w.status;
         for (int f = 0; f < framesFor(seconds); ++f) {
             frames(1);
             const Vec3 p = at(w);
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << f;
-            if (w.status == Status::Wait && before != Status::Wait) out.push_back(p);
+            if (w.status == WallStatus::Wait && before != WallStatus::Wait) out.push_back(p);
             before = w.status;
         }
         return out;
@@ -60,9 +60,9 @@ TEST_F(MoveWallTest, OneWayPathStopsAtItsLastPointWhenThePauseThereEnds) {
     GmkMoveWall& w = wall(p0, {p1, p2}, false);
     play();
     expectPath(arrivals(w, 2.7f), {p1, p2});  // 1 s legs, 0.5 s pause between
-    EXPECT_EQ(w.status, Status::Wait);        // arrived, still pausing
+    EXPECT_EQ(w.status, WallStatus::Wait);    // arrived, still pausing
     frames(framesFor(0.5f) + 1);
-    EXPECT_EQ(w.status, Status::End);
+    EXPECT_EQ(w.status, WallStatus::End);
     frames(60);
     EXPECT_TRUE(nearlyEqual(at(w), p2, 1e-6f));
 }
@@ -71,9 +71,9 @@ TEST_F(MoveWallTest, LegShorterThanOneFramesTravelEndsOnThePointInItsFirstFrame)
     GmkMoveWall& w = wall({0, 0, 10}, {{0, 0, 10.02f}});
     play();
     frames(1);  // sleepTime 0: the first frame starts the leg
-    EXPECT_EQ(w.status, Status::Move);
+    EXPECT_EQ(w.status, WallStatus::Move);
     frames(1);
-    EXPECT_EQ(w.status, Status::Wait);
+    EXPECT_EQ(w.status, WallStatus::Wait);
     EXPECT_EQ(at(w), Vec3(0, 0, 10.02f));
 }
 
@@ -83,13 +83,13 @@ TEST_F(MoveWallTest, WallPassingBesideItsPointIsSnappedOntoItOnceNoLongerClosing
     frames(1);
     w.transform().setPosition({0.3f, 0, 10});  // legs keep the path's direction, so it misses by 0.3
     float closest = 100;
-    while (w.status == Status::Move) {
+    while (w.status == WallStatus::Move) {
         closest = std::min(closest, glm::distance(at(w), Vec3(0, 0, 14)));
         frames(1);
         ASSERT_LT(at(w).z, 14.2f);
     }
     EXPECT_GT(closest, 0.05f);  // never within one frame's travel
-    EXPECT_EQ(w.status, Status::Wait);
+    EXPECT_EQ(w.status, WallStatus::Wait);
     EXPECT_EQ(at(w), Vec3(0, 0, 14));
 }
 
@@ -113,7 +113,7 @@ TEST_P(MoveWallStandTest, WallWithoutALegStaysWhereItIs) {
     GmkMoveWall& w = wall({1, 0, 10}, GetParam().path, GetParam().pingPong);
     play();
     frames(120);
-    EXPECT_EQ(w.status, Status::End);
+    EXPECT_EQ(w.status, WallStatus::End);
     EXPECT_EQ(at(w), Vec3(1, 0, 10));
 }
 
@@ -131,12 +131,12 @@ TEST_F(MoveWallTest, InactiveWallWaitsAtItsStartAndSleepsOnlyOnceActivated) {
     w.sleepTime = 0.49f;
     play();
     frames(90);
-    EXPECT_EQ(w.status, Status::Init);
+    EXPECT_EQ(w.status, WallStatus::Init);
     EXPECT_EQ(w.timer, 0);
     EXPECT_EQ(at(w), Vec3(0, 0, 10));
     w.Activate();
     frames(30);  // the 30th frame's count passes 0.49 and starts the leg
-    EXPECT_EQ(w.status, Status::Move);
+    EXPECT_EQ(w.status, WallStatus::Move);
     EXPECT_EQ(at(w), Vec3(0, 0, 10));
     frames(1);
     EXPECT_NEAR(at(w).z, 10.05f, 1e-4f);
