@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/bow/CameraControl.h"
 #include "game/chara/GroundProbe.h"
+#include "game/chara/WaterRing.h"
 #include "game/core/ContentReport.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
@@ -34,7 +35,6 @@ constexpr float FuttobiTime = 1.5f;
 constexpr float EndTime = 1.2f;
 constexpr float LandingTime = 2.0f;
 constexpr float LoseDecel = 4.0f;
-constexpr float WaterSurfaceOfs = 0.02f;
 constexpr float TrailHeight = 0.7f;
 constexpr float TrailTurnSpeed = 45.0f;
 constexpr float TrailTime = 2.0f;
@@ -56,15 +56,6 @@ const engine::EnumNames CharaControl::StatusNames = {
     {"Idle", 0},    {"Run", 1},     {"Slide", 2}, {"JumpStart", 3}, {"JumpAir", 4}, {"KnockBack", 5},
     {"Futtobi", 6}, {"Landing", 7}, {"Fall", 8},  {"Lose", 9},      {"End", 10},    {"None", 11},
 };
-
-CharaControl::CharaControl()
-    : hsSpeed(engine::Animator::stringToHash("Spd_f")),
-      hsRun1(engine::Animator::stringToHash("Run1")),
-      hsRun2(engine::Animator::stringToHash("Run2")),
-      hsJumpStart(engine::Animator::stringToHash("JumpStart")),
-      hsJumpAir(engine::Animator::stringToHash("JumpAir")),
-      hsIdle(engine::Animator::stringToHash("Idle")),
-      hsLanding(engine::Animator::stringToHash("Landing")) {}
 
 void CharaControl::reflect(engine::TypeBuilder<CharaControl>& t) {
     QUIVER_FIELD(t, CharaControl, trnsFootL);
@@ -153,10 +144,7 @@ void CharaControl::onUpdate() {
     const GameManager* gm = GameManager::Instance();
     if (!gm || !gm->IsReady) return;
     const float dt = engine().time().deltaTime();
-    if (isInWater && effWaterRing) {
-        const engine::Vec3 p = transform().position();
-        effWaterRing->transform().setPosition({p.x, waterHeight, p.z});
-    }
+    if (isInWater) WaterRing::Follow(effWaterRing, transform().position(), waterHeight);
     if (anim) animState = anim->getCurrentAnimatorStateInfo(0);
     switch (status) {
         case eStatus::Idle:
@@ -205,41 +193,13 @@ void CharaControl::setStatusDirect(eStatus next) {
 }
 
 void CharaControl::setStatus(eStatus next) {
-    if (next == eStatus::Slide && status == eStatus::Fall) {
-        if (anim) anim->crossFadeInFixedTime(hsIdle, 0.1f);
+    if (next == eStatus::Slide) {
+        // A slide that ends a fall starts from standing.
+        if (status == eStatus::Fall) Enter(anim.get(), status, eStatus::Idle);
         if (rb) rb->setVelocity(engine::Vec3(0));
-    } else {
-        switch (next) {
-            case eStatus::Idle:
-                if (anim) anim->crossFadeInFixedTime(hsIdle, 0.1f);
-                break;
-            case eStatus::Slide:
-                if (rb) rb->setVelocity(engine::Vec3(0));
-                break;
-            case eStatus::JumpStart:
-                if (anim) anim->crossFadeInFixedTime(hsJumpStart, 0.2f);
-                setAnimSpeed(1);
-                break;
-            case eStatus::JumpAir:
-                if (anim && status != eStatus::JumpStart) anim->crossFadeInFixedTime(hsJumpAir, 0.2f);
-                break;
-            case eStatus::Fall:
-                if (anim) anim->crossFadeInFixedTime(hsJumpAir, 0.2f);
-                break;
-            case eStatus::KnockBack:
-                reqKnockBack = true;
-                break;
-            case eStatus::Landing:
-                if (anim) {
-                    anim->crossFadeInFixedTime(hsLanding, 0.2f);
-                    anim->setFloat(hsSpeed, 0);
-                }
-                setAnimSpeed(1);
-                break;
-            default:
-                break;
-        }
     }
+    Enter(anim.get(), status, next);
+    if (next == eStatus::KnockBack) reqKnockBack = true;
     setStatusDirect(next);
 }
 
@@ -249,13 +209,7 @@ void CharaControl::setAnimSpeed(float s) {
 
 void CharaControl::runUpdate(float dt) {
     speed = std::min(speed + accel * dt, maxSpeed);
-    if (anim) {
-        anim->setFloat(hsSpeed, speed);
-        if (animState.nameHash == hsRun1)
-            setAnimSpeed(std::clamp(speed, 0.6f, 1.2f));
-        else if (animState.nameHash == hsRun2)
-            setAnimSpeed(std::clamp(speed - RunThreshold, 0.8f, 1.5f));
-    }
+    FollowSpeed(anim.get(), animState, speed, Running);
     if (goalIn)
         inputJump();
     else
@@ -393,13 +347,7 @@ void CharaControl::launchConfetti() {
 void CharaControl::loseUpdate(float dt) {
     const float next = speed - LoseDecel * dt;
     speed = std::max(next, 0.0f);
-    if (anim) {
-        anim->setFloat(hsSpeed, speed);
-        if (animState.nameHash == hsRun1)
-            setAnimSpeed(std::clamp(speed, 0.6f, 1.5f));
-        else if (animState.nameHash == hsRun2)
-            setAnimSpeed(std::clamp(speed - RunThreshold, 1.0f, 1.7f));
-    }
+    FollowSpeed(anim.get(), animState, speed, Slowing);
     if (next < 0) setStatusDirect(eStatus::End);
 }
 
@@ -409,14 +357,7 @@ void CharaControl::endUpdate() {
 }
 
 void CharaControl::RequestAnimEff(std::string strKind) {
-    const engine::Ref<engine::Transform>* foot = strKind == "footstep_l"   ? &trnsFootL
-                                                 : strKind == "footstep_r" ? &trnsFootR
-                                                                           : nullptr;
-    if (!foot || !*foot) return;
-    EffectManager* fx = EffectManager::Instance();
-    if (!fx) return;
-    const engine::Vec3 f = (*foot)->position();
-    fx->Request(Fx::LandingS, {f.x, transform().position().y, f.z}, transform().rotation());
+    Footstep(strKind, trnsFootL, trnsFootR, transform());
 }
 
 // ---- each physics step ----
@@ -524,24 +465,8 @@ void CharaControl::KnockBack(engine::Vec3 dir, int kbLevel) {
 }
 
 void CharaControl::SetInWater(bool flg, float h) {
-    waterHeight = h + WaterSurfaceOfs;
-    if (flg && !isInWater) {
-        if (!effWaterRing) {
-            EffectManager* fx = EffectManager::Instance();
-            const engine::TemplateRef ring = fx ? fx->GetPrefab(Fx::WaterRing) : nullptr;
-            // Effects without a template (the water ring has none) make no object.
-            if (ring) {
-                const engine::Vec3 p = transform().position();
-                effWaterRing = &engine().world().instantiate(
-                    *ring, engine::Pose{{p.x, waterHeight, p.z}, engine::kIdentity});
-            }
-        } else if (auto* ps = effWaterRing->getComponent<engine::ParticleSystem>()) {
-            ps->play();
-        }
-    }
-    if (!flg && effWaterRing) {
-        if (auto* ps = effWaterRing->getComponent<engine::ParticleSystem>()) ps->stop();
-    }
+    waterHeight = h + WaterRing::Lift;
+    WaterRing::Set(engine().world(), effWaterRing, isInWater, flg, transform().position(), waterHeight);
     isInWater = flg;
 }
 

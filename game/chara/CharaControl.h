@@ -13,10 +13,10 @@
 /// Nothing happens while `GameManager::IsReady` is false.
 ///
 /// Template contract: a dynamic rigid body with frozen rotation and a collider
-/// (`colli`) on the root, an Animator with the controller `runner` (float
-/// "Spd_f", states "Idle", "Run1", "Run2", "JumpStart", "JumpAir", "Landing";
-/// footstep events call `RequestAnimEff`), the visible body `meshObj`, and the
-/// head and foot transforms. The main camera carries `CameraControl`.
+/// (`colli`) on the root, an Animator with the controller `runner` (its
+/// conventions: `RunnerAnim`; footstep events call `RequestAnimEff`), the
+/// visible body `meshObj`, and the head and foot transforms. The main camera
+/// carries `CameraControl`.
 ///
 /// Units: world units, seconds; speeds in units per second. Contacts decide by
 /// the other object's layer ("Ground", "Line", "Land", "Obstacle", "Npc",
@@ -32,6 +32,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsListener.h"
+#include "game/chara/RunnerAnim.h"
 
 namespace engine {
 class Animator;
@@ -46,7 +47,7 @@ namespace game {
 
 class CameraControl;
 
-class CharaControl : public engine::Component, public engine::PhysicsListener {
+class CharaControl : public engine::Component, public engine::PhysicsListener, public RunnerAnim {
   public:
     enum class eStatus {
         Idle = 0,
@@ -82,10 +83,6 @@ class CharaControl : public engine::Component, public engine::PhysicsListener {
     static constexpr float AreaUnit = 10.0f;
     /// Factor on driven speeds and knock-back while in water.
     static constexpr float WaterDampen = 0.6f;
-    /// Speed subtracted for the playback rate of the fast run animation.
-    static constexpr float RunThreshold = 3.0f;
-
-    CharaControl();
     static void reflect(engine::TypeBuilder<CharaControl>& t);
 
     // ---- read by other components ----
@@ -188,15 +185,6 @@ class CharaControl : public engine::Component, public engine::PhysicsListener {
     /// The last fall landed on "Land".
     bool doNotjump = false;
     bool isDead = false;
-
-    // Animator name ids, hashed once.
-    const int hsSpeed;
-    const int hsRun1;
-    const int hsRun2;
-    const int hsJumpStart;
-    const int hsJumpAir;
-    const int hsIdle;
-    const int hsLanding;
 
   protected:
     void onStart() override;

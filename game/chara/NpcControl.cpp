@@ -6,8 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/chara/GroundProbe.h"
+#include "game/chara/WaterRing.h"
 #include "game/core/ContentReport.h"
 #include "game/feedback/EffectManager.h"
 #include "game/feedback/SoundManager.h"
@@ -30,7 +30,6 @@ constexpr float FloorProbeLength = 2;
 constexpr float ObstacleCheckIntvl = 0.5f;
 constexpr float HeavyKnockBack = 9;
 constexpr float LightKnockBack = 6.3f;
-constexpr float WaterSurfaceLift = 0.02f;
 constexpr float SeaSplashLift = 0.05f;
 constexpr float SmokeLift = 1;
 
@@ -89,10 +88,7 @@ void NpcControl::onUpdate() {
     const GameManager* gm = GameManager::Instance();
     if (!gm || !gm->IsReady) return;
     const float dt = engine().time().deltaTime();
-    if (isInWater && effWaterRing) {
-        const engine::Vec3 p = transform().position();
-        effWaterRing->transform().setPosition({p.x, waterHeight, p.z});
-    }
+    if (isInWater) WaterRing::Follow(effWaterRing, transform().position(), waterHeight);
     animState = anim ? anim->getCurrentAnimatorStateInfo(0) : engine::AnimatorStateInfo{};
     switch (status) {
         case eStatus::Idle:
@@ -124,18 +120,9 @@ void NpcControl::onUpdate() {
     }
 }
 
-void NpcControl::setRunPlayback(float run1Min, float run1Max, float run2Min, float run2Max) {
-    if (!anim) return;
-    anim->setFloat(hsSpeed, speed);
-    if (animState.shortNameHash == hsRun1)
-        anim->setSpeed(std::clamp(speed, run1Min, run1Max));
-    else if (animState.shortNameHash == hsRun2)
-        anim->setSpeed(std::clamp(speed - RunThreshold, run2Min, run2Max));
-}
-
 void NpcControl::runUpdate(float dt) {
     speed = std::min(speed + accel * dt, maxSpeed);
-    setRunPlayback(0.6f, 1.2f, 0.8f, 1.5f);
+    FollowSpeed(anim.get(), animState, speed, Running);
     if (rb && rb->velocity().y < GroundProbe::FallingSpeed &&
         !GroundProbe::HasGround(engine(), transform().position())) {
         Fall();
@@ -209,7 +196,7 @@ void NpcControl::splash(bool big) {
 void NpcControl::stopUpdate(float dt) {
     const float slowed = speed - StopDecel * dt;
     speed = std::max(0.0f, slowed);
-    setRunPlayback(0.6f, 1.5f, 1.0f, 1.7f);
+    FollowSpeed(anim.get(), animState, speed, Slowing);
     if (slowed < 0) {
         status = eStatus::End;
         timer = 0;
@@ -217,36 +204,8 @@ void NpcControl::stopUpdate(float dt) {
 }
 
 void NpcControl::setStatus(eStatus next) {
-    engine::Animator* a = anim.get();
-    switch (next) {
-        case eStatus::Idle:
-            if (a) a->crossFadeInFixedTime(hsIdle, 0.1f);
-            break;
-        case eStatus::JumpStart:
-            if (a) {
-                a->crossFadeInFixedTime(hsJumpStart, 0.2f);
-                a->setSpeed(1);
-            }
-            break;
-        case eStatus::JumpAir:
-            if (a && status != eStatus::JumpStart) a->crossFadeInFixedTime(hsJumpAir, 0.2f);
-            break;
-        case eStatus::Fall:
-            if (a) a->crossFadeInFixedTime(hsJumpAir, 0.2f);
-            break;
-        case eStatus::KnockBack:
-            reqKnockBack = true;
-            break;
-        case eStatus::Landing:
-            if (a) {
-                a->crossFadeInFixedTime(hsLanding, 0.2f);
-                a->setSpeed(1);
-                a->setFloat(hsSpeed, 0);
-            }
-            break;
-        default:
-            break;
-    }
+    Enter(anim.get(), status, next);
+    if (next == eStatus::KnockBack) reqKnockBack = true;
     status = next;
     timer = 0;
 }
@@ -273,36 +232,12 @@ void NpcControl::GoalExit() {
 }
 
 void NpcControl::SetInWater(bool flg, float h) {
-    waterHeight = h + WaterSurfaceLift;
-    if (flg && !isInWater) {
-        if (!effWaterRing) {
-            EffectManager* fx = EffectManager::Instance();
-            const engine::TemplateRef ring = fx ? fx->GetPrefab(EffectManager::ID::WaterRing) : nullptr;
-            if (ring) {
-                const engine::Vec3 p = transform().position();
-                effWaterRing = &engine().world().instantiate(
-                    *ring, engine::Pose{{p.x, waterHeight, p.z}, engine::kIdentity});
-            }
-        } else if (auto* ps = effWaterRing->getComponentInChildren<engine::ParticleSystem>()) {
-            ps->play();
-        }
-    }
-    if (!flg && effWaterRing) {
-        if (auto* ps = effWaterRing->getComponentInChildren<engine::ParticleSystem>()) ps->stop();
-    }
+    waterHeight = h + WaterRing::Lift;
+    WaterRing::Set(engine().world(), effWaterRing, isInWater, flg, transform().position(), waterHeight);
     isInWater = flg;
 }
 
-void NpcControl::RequestAnimEff(std::string strKind) {
-    const engine::Transform* foot = strKind == "footstep_l"   ? trnsFootL.get()
-                                    : strKind == "footstep_r" ? trnsFootR.get()
-                                                              : nullptr;
-    if (!foot) return;
-    EffectManager* fx = EffectManager::Instance();
-    if (!fx) return;
-    const engine::Vec3 f = foot->position();
-    fx->Request(EffectManager::ID::LandingS, {f.x, transform().position().y, f.z}, transform().rotation());
-}
+void NpcControl::RequestAnimEff(std::string strKind) { Footstep(strKind, trnsFootL, trnsFootR, transform()); }
 
 void NpcControl::onCollisionEnter(const engine::Collision& collision) {
     const std::string& layer = collision.collider().gameObject().layerName();

@@ -4,7 +4,7 @@
 /// it finds, is knocked back by obstacles and characters it runs into from the
 /// front, falls off edges, and removes itself 0.3 s after dropping below sea
 /// level (with one splash). Not a `CharaControl`: no line slides, no pick-ups,
-/// no leader tracking; it shares the runner's animator conventions.
+/// no leader tracking; it shares the runner's animator conventions (`RunnerAnim`).
 ///
 /// Nothing happens in a frame before `GameManager::IsReady`. Frames decide,
 /// physics steps drive: in `Run` and `Stop` each step sets the velocity
@@ -31,10 +31,11 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsListener.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/chara/RunnerAnim.h"
 
 namespace game {
 
-class NpcControl : public engine::Component, public engine::PhysicsListener {
+class NpcControl : public engine::Component, public engine::PhysicsListener, public RunnerAnim {
   public:
     enum class eStatus {
         Idle = 0,
@@ -55,8 +56,6 @@ class NpcControl : public engine::Component, public engine::PhysicsListener {
 
     /// Factor on driven speeds and knock-backs in water.
     static constexpr float WaterDampen = 0.65f;
-    /// Subtracted from the speed for the sprint animation's playback rate.
-    static constexpr float RunThreshold = 3.0f;
 
     static void reflect(engine::TypeBuilder<NpcControl>& t);
 
@@ -82,14 +81,6 @@ class NpcControl : public engine::Component, public engine::PhysicsListener {
                   engine::Vec3& hitPos) const;
 
     eStatus GetStatus() const { return status; }
-
-    const int hsSpeed = engine::Animator::stringToHash("Spd_f");
-    const int hsRun1 = engine::Animator::stringToHash("Run1");
-    const int hsRun2 = engine::Animator::stringToHash("Run2");
-    const int hsJumpStart = engine::Animator::stringToHash("JumpStart");
-    const int hsJumpAir = engine::Animator::stringToHash("JumpAir");
-    const int hsIdle = engine::Animator::stringToHash("Idle");
-    const int hsLanding = engine::Animator::stringToHash("Landing");
 
     // Designer values.
     int level = 1;
@@ -129,7 +120,6 @@ class NpcControl : public engine::Component, public engine::PhysicsListener {
     void lookAhead();
     void fallUpdate();
     void stopUpdate(float dt);
-    void setRunPlayback(float run1Min, float run1Max, float run2Min, float run2Max);
     void splash(bool big);
 };
 
