@@ -125,26 +125,26 @@ Shot ShotPlanner::aimAtTarget(const CourseSnapshot& course, const TargetState& t
     }
     const std::optional<engine::Vec2> marker = markerFor(course, path, p, p.y + target.aimHeight);
     if (!marker) return {};
-    Shot shot;
-    shot.kind = Shot::Kind::Target;
-    shot.id = target.id;
-    shot.marker = *marker;
-    shot.arrival = arrival;
     const GatePass gates = gatesOnPath(course, *marker);
-    shot.gateFactor = gates.factor;
     const float distance = glm::length(ground(p) - ground(course.tip));
     const float hits = expectedHits(course, distance, target.radius, gates);
-    shot.hits = static_cast<int>(hits + 0.01f);
     const float damage = std::min(static_cast<float>(target.lifeLeft), hits);
+    float score = 0;
     if (target.clearsStage && killableFirst(course, target, hits)) {
         // Its death ends the stage before any threat arrives: the one that
         // falls soonest has all the arrows until it does.
         const float killTime = std::ceil(target.lifeLeft / std::max(hits, 1.0f)) * course.shotCycle;
-        shot.score = damage * ClearingWeight * (1.0f + 10.0f / std::max(killTime, 0.5f));
+        score = damage * ClearingWeight * (1.0f + 10.0f / std::max(killTime, 0.5f));
     } else {
-        shot.score = damage * urgency(course, target);
+        score = damage * urgency(course, target);
     }
-    return shot;
+    return {.kind = Shot::Kind::Target,
+            .id = target.id,
+            .marker = *marker,
+            .arrival = arrival,
+            .hits = static_cast<int>(hits + 0.01f),
+            .gateFactor = gates.factor,
+            .score = score};
 }
 
 Shot ShotPlanner::aimAtBarrel(const CourseSnapshot& course, const BarrelState& barrel) const {
@@ -167,15 +167,13 @@ Shot ShotPlanner::aimAtBarrel(const CourseSnapshot& course, const BarrelState& b
         weight = std::max(weight, urgency(course, target));
     }
     if (caught < 2 && damage < BlastDamage) return {};
-    Shot shot;
-    shot.kind = Shot::Kind::Barrel;
-    shot.id = barrel.id;
-    shot.marker = *marker;
-    shot.arrival = burst;
-    shot.hits = 1;
-    shot.gateFactor = 1;
-    shot.score = damage * weight;
-    return shot;
+    return {.kind = Shot::Kind::Barrel,
+            .id = barrel.id,
+            .marker = *marker,
+            .arrival = burst,
+            .hits = 1,
+            .gateFactor = 1,
+            .score = damage * weight};
 }
 
 Shot ShotPlanner::aimAtCoin(const CourseSnapshot& course, const CoinState& coin) const {
@@ -191,15 +189,13 @@ Shot ShotPlanner::aimAtCoin(const CourseSnapshot& course, const CoinState& coin)
     if (arrival > coin.lifeLeft - 0.05f || p.y < 0.6f) return {};
     const std::optional<engine::Vec2> marker = markerFor(course, path, engine::Vec3(p.x, 0, p.z), p.y);
     if (!marker) return {};
-    Shot shot;
-    shot.kind = Shot::Kind::Coin;
-    shot.id = coin.id;
-    shot.marker = *marker;
-    shot.arrival = arrival;
-    shot.hits = 1;
-    shot.gateFactor = gatesOnPath(course, *marker).factor;
-    shot.score = 1.5f / (1.0f + arrival);
-    return shot;
+    return {.kind = Shot::Kind::Coin,
+            .id = coin.id,
+            .marker = *marker,
+            .arrival = arrival,
+            .hits = 1,
+            .gateFactor = gatesOnPath(course, *marker).factor,
+            .score = 1.5f / (1.0f + arrival)};
 }
 
 Shot ShotPlanner::plan(const CourseSnapshot& course, const Shot& current) const {
