@@ -22,6 +22,7 @@
 #include "game/gimmicks/GmkSpikeCylinder.h"
 #include "game/gimmicks/GmkSwing.h"
 #include "game/gimmicks/MyWater.h"
+#include "tests/support/TemplateObject.h"
 
 using namespace engine;
 
@@ -29,12 +30,7 @@ namespace {
 
 class GimmickTemplatesTest : public testing::Test {
   protected:
-    GameObject& make(const std::string& path) {
-        std::string error;
-        TemplateRef t = engine.assets().loadTemplate(path, error);
-        if (!t) ADD_FAILURE() << error;
-        return t ? engine.world().instantiate(*t) : engine.world().createObject("missing");
-    }
+    GameObject& make(const std::string& path) { return testsupport::templateObject(engine, path); }
     static std::vector<Collider*> colliders(GameObject& root, bool triggers) {
         std::vector<Collider*> all, out;
         root.getComponentsInChildren<Collider>(all);

@@ -15,6 +15,7 @@
 #include "game/targets/TarEnemyGenerator.h"
 #include "game/targets/TarMoveSphere.h"
 #include "game/targets/TarMoveWall.h"
+#include "tests/support/TemplateObject.h"
 
 using namespace engine;
 
@@ -22,12 +23,7 @@ namespace {
 
 class TemplatesTest : public testing::Test {
   protected:
-    GameObject& make(const std::string& path) {
-        std::string error;
-        TemplateRef t = engine.assets().loadTemplate(path, error);
-        if (!t) ADD_FAILURE() << error;
-        return t ? engine.world().instantiate(*t) : engine.world().createObject("missing");
-    }
+    GameObject& make(const std::string& path) { return testsupport::templateObject(engine, path); }
     template <class T>
     std::vector<T*> all(GameObject& root) {
         std::vector<T*> out;
