@@ -21,8 +21,9 @@ class FolderLock {
     /// Locks `folder`, which must exist, trying for up to `wait`. Returns the
     /// lock, or null with `error` set to why not (another process holds it, or
     /// the folder cannot be opened).
-    static std::unique_ptr<FolderLock> acquire(const std::filesystem::path& folder,
-                                               std::chrono::milliseconds wait, std::string& error);
+    [[nodiscard]] static std::unique_ptr<FolderLock> acquire(const std::filesystem::path& folder,
+                                                             std::chrono::milliseconds wait,
+                                                             std::string& error);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

@@ -59,7 +59,7 @@ int daysInMonth(int year, int month) {
 }
 
 /// Reads exactly `digits` decimal digits at `pos`.
-bool readNumber(std::string_view text, size_t pos, size_t digits, int& out) {
+[[nodiscard]] bool readNumber(std::string_view text, size_t pos, size_t digits, int& out) {
     if (pos + digits > text.size()) return false;
     out = 0;
     for (size_t i = pos; i < pos + digits; ++i) {
@@ -104,7 +104,7 @@ Json encodeFloat(float f) {
     return f;
 }
 
-std::optional<float> decodeFloat(const Json& j) {
+[[nodiscard]] std::optional<float> decodeFloat(const Json& j) {
     if (j.is_number()) {
         // A number no float holds is not a float this store wrote ("inf" is spelled out).
         const double d = j.get<double>();
@@ -117,7 +117,7 @@ std::optional<float> decodeFloat(const Json& j) {
     return std::nullopt;
 }
 
-std::optional<int> decodeInt(const Json& j) {
+[[nodiscard]] std::optional<int> decodeInt(const Json& j) {
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
@@ -147,7 +147,7 @@ Json encode(const SaveValue& value) {
 }
 
 /// One entry of the file: {"TYPE": value}. Empty when it is anything else.
-std::optional<SaveValue> decode(const Json& entry) {
+[[nodiscard]] std::optional<SaveValue> decode(const Json& entry) {
     if (!entry.is_object() || entry.size() != 1) return std::nullopt;
     const auto it = entry.begin();
     const std::string& type = it.key();
@@ -170,7 +170,7 @@ constexpr int kMaxLinkHops = 40;
 
 std::string errnoText(int fault = errno) { return std::strerror(fault); }
 
-bool writeAll(int fd, std::string_view text) {
+[[nodiscard]] bool writeAll(int fd, std::string_view text) {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -182,16 +182,24 @@ bool writeAll(int fd, std::string_view text) {
 }
 
 /// Makes a rename or removal in `folder` itself durable.
-bool syncFolder(const std::filesystem::path& folder) {
+[[nodiscard]] bool syncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
+    const int fault = errno;  // what the caller reports, whatever close does to errno
     ::close(fd);
+    errno = fault;
     return ok;
 }
 
+/// "" once a move within `folder` is durable; otherwise the words that say it may not survive a crash.
+std::string unsyncedNote(const std::filesystem::path& folder) {
+    if (syncFolder(folder)) return "";
+    return " (its folder could not be synced: " + errnoText() + ", so a crash now may undo that)";
+}
+
 /// Writes `text` into a file that `open` has just created, syncs and closes it. "" or what went wrong.
-std::string fillNewFile(int fd, const std::filesystem::path& file, std::string_view text) {
+[[nodiscard]] std::string fillNewFile(int fd, const std::filesystem::path& file, std::string_view text) {
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     const int writeFault = errno;
     const bool closed = ::close(fd) == 0;
@@ -205,7 +213,8 @@ std::string fillNewFile(int fd, const std::filesystem::path& file, std::string_v
 /// Creates a temporary file beside `target` under a name no other write uses,
 /// never opening whatever already sits there (a planted link, a folder, another
 /// run's file). Returns its descriptor, or -1 with `error` set.
-int createTemp(const std::filesystem::path& target, std::filesystem::path& temp, std::string& error) {
+[[nodiscard]] int createTemp(const std::filesystem::path& target, std::filesystem::path& temp,
+                             std::string& error) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = target;
@@ -220,7 +229,8 @@ int createTemp(const std::filesystem::path& target, std::filesystem::path& temp,
 
 /// Replaces `target` by `text` so that a crash leaves either the old or the new
 /// file and a reader never sees a partial one. Returns "" or what went wrong.
-std::string replaceFileAtomically(const std::filesystem::path& target, const std::string& text) {
+[[nodiscard]] std::string replaceFileAtomically(const std::filesystem::path& target,
+                                                const std::string& text) {
     std::filesystem::path temp;
     std::string error;
     const int fd = createTemp(target, temp, error);
@@ -254,7 +264,8 @@ void removeStaleTemps(const std::filesystem::path& target) {
 /// with EEXIST otherwise, so an earlier copy is never replaced. Returns the
 /// name taken, or empty with errno set.
 template <class Claim>
-std::optional<std::filesystem::path> claimBadPath(const std::filesystem::path& path, Claim claim) {
+[[nodiscard]] std::optional<std::filesystem::path> claimBadPath(const std::filesystem::path& path,
+                                                                Claim claim) {
     const std::filesystem::path folder = path.parent_path();
     const std::string stem = path.stem().string();
     for (int n = 0; n < 100000; ++n) {
@@ -267,7 +278,7 @@ std::optional<std::filesystem::path> claimBadPath(const std::filesystem::path& p
 }
 
 /// Renames `from` to `to` unless something is already at `to` (then false, errno EEXIST).
-bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+[[nodiscard]] bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -394,8 +405,8 @@ void SaveStore::setAside(std::string_view fault) {
                    "); reading it as empty and leaving it as it is");
         return;
     }
-    syncFolder(path_.parent_path());
-    log_.warning(what + "; kept as " + bad->string() + ", starting empty");
+    log_.warning(what + "; kept as " + bad->string() + unsyncedNote(path_.parent_path()) +
+                 ", starting empty");
 }
 
 void SaveStore::keepCopyAndRewrite(const std::string& text) {
@@ -414,11 +425,11 @@ void SaveStore::keepCopyAndRewrite(const std::string& text) {
                    (error.empty() ? errnoText() : error) + "); leaving it as it is and not writing it");
         return;
     }
-    syncFolder(path_.parent_path());
     log_.warning("save file " + path_.string() + ": kept as it was in " + bad->string() +
-                 "; the readable values stay");
-    // Rewritten at once, so the next run neither warns again nor keeps another copy.
-    (void)write();
+                 unsyncedNote(path_.parent_path()) + "; the readable values stay");
+    // Rewritten at once, so the next run neither warns again nor keeps another copy. A failed
+    // rewrite is its own error line, and the values stay in memory for the next save.
+    std::ignore = write();
 }
 
 bool SaveStore::has(std::string_view key) const { return lookup(key) != nullptr; }

@@ -25,10 +25,13 @@
 /// A file that cannot be parsed, is not an object, or is a folder is damaged:
 /// it is reported with one warning line naming the file and the fault, moved
 /// aside to NAME.bad (NAME.1.bad, NAME.2.bad, ... when earlier ones exist; none
-/// is ever replaced) and the store starts empty. A file with some entries that
-/// cannot be read keeps every other value: each bad entry gets one warning
-/// naming its key (and reads as missing), a copy of the file as it was is kept
-/// as NAME.bad (or the next free name) and the file is rewritten without them.
+/// is ever replaced) and the store starts empty. When the folder cannot be
+/// synced after such a move (so a crash could still undo it), the same warning
+/// says so. A file with some entries that cannot be read keeps every other
+/// value: each bad entry gets one warning naming its key (and reads as
+/// missing), a copy of the file as it was is kept as NAME.bad (or the next free
+/// name, its warning saying so too if the folder cannot be synced) and the file
+/// is rewritten without them.
 /// If the copy cannot be kept or the file moved aside, an error line says so and
 /// the store refuses to write, so the damaged file is never replaced.
 ///
@@ -70,7 +73,7 @@ struct DateTime {
     /// "YYYY-MM-DDTHH:MM:SS.mmm".
     std::string toString() const;
     /// Parses `toString`'s form; empty for anything else or an impossible date.
-    static std::optional<DateTime> parse(std::string_view text);
+    [[nodiscard]] static std::optional<DateTime> parse(std::string_view text);
 
     auto operator<=>(const DateTime&) const = default;
 };

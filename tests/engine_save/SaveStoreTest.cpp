@@ -1,8 +1,13 @@
 #include "engine/platform/SaveStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -233,6 +238,28 @@ TEST_F(SaveStoreTest, FolderAtTheSavePathIsNamedAsSuchAndMovedAside) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "dataz.bad"));
     ASSERT_TRUE(s.set("coins", 2));
     EXPECT_EQ(open().get("coins", 0), 2);
+}
+
+// Moving a damaged file aside is made durable by syncing its folder; when that fails the one warning
+// says so. Run in a child whose descriptors are all taken but one, which the folder's lock needs: the
+// rename needs none, the folder's sync finds none left.
+TEST_F(SaveStoreTest, AMoveAsideThatCannotBeMadeDurableSaysSoInItsOneWarning) {
+    std::filesystem::create_directory(file());
+    const auto openWithOneDescriptorLeft = [this] {
+        const rlimit limit{64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(2);
+        int last = -1;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) last = fd;
+        if (last < 0) std::_Exit(3);
+        ::close(last);
+        const SaveStore s = open();
+        for (const auto& line : capture.lines) std::fprintf(stderr, "%s\n", line.text.c_str());
+        const bool oneWarning =
+            capture.lines.size() == 1 && capture.lines[0].level == engine::LogLevel::Warning;
+        std::_Exit(oneWarning && std::filesystem::is_directory(folder.path() / "dataz.bad") ? 0 : 1);
+    };
+    EXPECT_EXIT(openWithOneDescriptorLeft(), ::testing::ExitedWithCode(0),
+                "is damaged \\(it is a folder.*folder could not be synced");
 }
 
 // The player may keep the save elsewhere (a synced folder) through a link.
