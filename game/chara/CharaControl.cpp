@@ -195,10 +195,10 @@ void CharaControl::setStatusDirect(eStatus next) {
 void CharaControl::setStatus(eStatus next) {
     if (next == eStatus::Slide) {
         // A slide that ends a fall starts from standing.
-        if (status == eStatus::Fall) Enter(anim.get(), status, eStatus::Idle);
+        if (status == eStatus::Fall) Enter(status, eStatus::Idle);
         if (rb) rb->setVelocity(engine::Vec3(0));
     }
-    Enter(anim.get(), status, next);
+    Enter(status, next);
     if (next == eStatus::KnockBack) reqKnockBack = true;
     setStatusDirect(next);
 }
@@ -209,7 +209,7 @@ void CharaControl::setAnimSpeed(float s) {
 
 void CharaControl::runUpdate(float dt) {
     speed = std::min(speed + accel * dt, maxSpeed);
-    FollowSpeed(anim.get(), animState, speed, Running);
+    FollowSpeed(speed, Running);
     if (goalIn)
         inputJump();
     else
@@ -347,7 +347,7 @@ void CharaControl::launchConfetti() {
 void CharaControl::loseUpdate(float dt) {
     const float next = speed - LoseDecel * dt;
     speed = std::max(next, 0.0f);
-    FollowSpeed(anim.get(), animState, speed, Slowing);
+    FollowSpeed(speed, Slowing);
     if (next < 0) setStatusDirect(eStatus::End);
 }
 
@@ -356,9 +356,7 @@ void CharaControl::endUpdate() {
     if (timer > EndTime) setStatusDirect(eStatus::None);
 }
 
-void CharaControl::RequestAnimEff(std::string strKind) {
-    Footstep(strKind, trnsFootL, trnsFootR, transform());
-}
+void CharaControl::RequestAnimEff(std::string strKind) { Footstep(strKind, transform()); }
 
 // ---- each physics step ----
 

@@ -25,7 +25,6 @@
 
 #include <string>
 
-#include "engine/anim/AnimatorStateInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -35,7 +34,6 @@
 #include "game/chara/RunnerAnim.h"
 
 namespace engine {
-class Animator;
 class Collider;
 class GameObject;
 class ParticleSystem;
@@ -127,8 +125,6 @@ class CharaControl : public engine::Component, public engine::PhysicsListener, p
     void RequestAnimEff(std::string strKind);
 
     // ---- editor data ----
-    engine::Ref<engine::Transform> trnsFootL;
-    engine::Ref<engine::Transform> trnsFootR;
     /// The visible body, hidden on knock-out.
     engine::Ref<engine::GameObject> meshObj;
     /// The body collider, disabled on knock-out.
@@ -139,8 +135,6 @@ class CharaControl : public engine::Component, public engine::PhysicsListener, p
     // ---- state ----
     eStatus status = eStatus::Idle;
     engine::Ref<engine::Rigidbody> rb;
-    engine::Ref<engine::Animator> anim;
-    engine::AnimatorStateInfo animState;
     float maxSpeed = 0;
     float speed = 0;
     float accel = Acc;

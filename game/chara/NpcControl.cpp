@@ -122,7 +122,7 @@ void NpcControl::onUpdate() {
 
 void NpcControl::runUpdate(float dt) {
     speed = std::min(speed + accel * dt, maxSpeed);
-    FollowSpeed(anim.get(), animState, speed, Running);
+    FollowSpeed(speed, Running);
     if (rb && rb->velocity().y < GroundProbe::FallingSpeed &&
         !GroundProbe::HasGround(engine(), transform().position())) {
         Fall();
@@ -196,7 +196,7 @@ void NpcControl::splash(bool big) {
 void NpcControl::stopUpdate(float dt) {
     const float slowed = speed - StopDecel * dt;
     speed = std::max(0.0f, slowed);
-    FollowSpeed(anim.get(), animState, speed, Slowing);
+    FollowSpeed(speed, Slowing);
     if (slowed < 0) {
         status = eStatus::End;
         timer = 0;
@@ -204,7 +204,7 @@ void NpcControl::stopUpdate(float dt) {
 }
 
 void NpcControl::setStatus(eStatus next) {
-    Enter(anim.get(), status, next);
+    Enter(status, next);
     if (next == eStatus::KnockBack) reqKnockBack = true;
     status = next;
     timer = 0;
@@ -237,7 +237,7 @@ void NpcControl::SetInWater(bool flg, float h) {
     isInWater = flg;
 }
 
-void NpcControl::RequestAnimEff(std::string strKind) { Footstep(strKind, trnsFootL, trnsFootR, transform()); }
+void NpcControl::RequestAnimEff(std::string strKind) { Footstep(strKind, transform()); }
 
 void NpcControl::onCollisionEnter(const engine::Collision& collision) {
     const std::string& layer = collision.collider().gameObject().layerName();

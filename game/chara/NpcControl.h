@@ -23,8 +23,6 @@
 
 #include <string>
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorStateInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -84,14 +82,10 @@ class NpcControl : public engine::Component, public engine::PhysicsListener, pub
 
     // Designer values.
     int level = 1;
-    engine::Ref<engine::Transform> trnsFootL;
-    engine::Ref<engine::Transform> trnsFootR;
 
     // State.
     eStatus status = eStatus::Idle;
     engine::Ref<engine::Rigidbody> rb;
-    engine::Ref<engine::Animator> anim;
-    engine::AnimatorStateInfo animState;
     float maxSpeed = 0;
     float speed = 0;
     float accel = 2;

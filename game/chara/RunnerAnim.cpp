@@ -7,20 +7,18 @@
 
 namespace game {
 
-void RunnerAnim::FollowSpeed(engine::Animator* anim, const engine::AnimatorStateInfo& state, float speed,
-                             const RunRates& rates) {
+void RunnerAnim::FollowSpeed(float speed, const RunRates& rates) {
     if (!anim) return;
     anim->setFloat(hsSpeed, speed);
-    if (state.shortNameHash == hsRun1)
+    if (animState.shortNameHash == hsRun1)
         anim->setSpeed(std::clamp(speed, rates.run1Min, rates.run1Max));
-    else if (state.shortNameHash == hsRun2)
+    else if (animState.shortNameHash == hsRun2)
         anim->setSpeed(std::clamp(speed - RunThreshold, rates.run2Min, rates.run2Max));
 }
 
-void RunnerAnim::Footstep(std::string_view kind, const engine::Ref<engine::Transform>& footL,
-                          const engine::Ref<engine::Transform>& footR, const engine::Transform& body) {
-    const engine::Transform* foot = kind == "footstep_l"   ? footL.get()
-                                    : kind == "footstep_r" ? footR.get()
+void RunnerAnim::Footstep(std::string_view kind, const engine::Transform& body) const {
+    const engine::Transform* foot = kind == "footstep_l"   ? trnsFootL.get()
+                                    : kind == "footstep_r" ? trnsFootR.get()
                                                            : nullptr;
     if (!foot) return;
     EffectManager* fx = EffectManager::Instance();

@@ -1,11 +1,12 @@
 #pragma once
-/// The animator conventions every running character of the course follows
-/// (the controller `runner`): the name ids of its parameter and states, the
+/// The animator of a running character of the course and the conventions of
+/// its controller `runner`: the name ids of its parameter and states, the
 /// cross-fade that enters each movement, how the run clips' playback rate
 /// follows the forward speed, and the puff of its footstep events.
 ///
-/// A runner derives from it for the ids; every call takes the runner's
-/// animator, which may be null (then the call does nothing to it).
+/// A runner derives from it; the runner sets `anim` (which may stay empty:
+/// then nothing here drives an animator) and reads `animState` at the start
+/// of its frame. The runner's type registers the fields.
 
 #include <string_view>
 
@@ -42,18 +43,27 @@ class RunnerAnim {
     /// While slowing to a stop.
     static constexpr RunRates Slowing{0.6f, 1.5f, 1.0f, 1.7f};
 
-    /// Sets "Spd_f" to `speed`; in a run state (`state`, read this frame) the
-    /// playback rate is `speed` ("Run1") or `speed` − RunThreshold ("Run2"),
-    /// clamped to `rates`.
-    static void FollowSpeed(engine::Animator* anim, const engine::AnimatorStateInfo& state, float speed,
-                            const RunRates& rates);
+    // ---- editor data ----
+    /// The feet, under which footstep puffs rise.
+    engine::Ref<engine::Transform> trnsFootL;
+    engine::Ref<engine::Transform> trnsFootR;
+
+    // ---- state ----
+    engine::Ref<engine::Animator> anim;
+    /// What `anim` played when the frame began.
+    engine::AnimatorStateInfo animState;
+
+  protected:
+    /// Sets "Spd_f" to `speed`; in a run state the playback rate is `speed`
+    /// ("Run1") or `speed` − RunThreshold ("Run2"), clamped to `rates`.
+    void FollowSpeed(float speed, const RunRates& rates);
 
     /// The cross-fade into status `next` from `current`, for a status enumeration
     /// with the runner's movements (`Idle`, `JumpStart`, `JumpAir`, `Fall`,
     /// `Landing`); other statuses show no change. Leaving `JumpStart` for
     /// `JumpAir` keeps the take-off clip, which runs into the air clip itself.
     template <class Status>
-    static void Enter(engine::Animator* anim, Status current, Status next) {
+    void Enter(Status current, Status next) {
         if (!anim) return;
         switch (next) {
             case Status::Idle:
@@ -82,8 +92,7 @@ class RunnerAnim {
     /// The footstep event `kind` ("footstep_l" or "footstep_r"): a small puff
     /// under that foot at the height and turn of `body`; nothing for another
     /// kind or a foot not set.
-    static void Footstep(std::string_view kind, const engine::Ref<engine::Transform>& footL,
-                         const engine::Ref<engine::Transform>& footR, const engine::Transform& body);
+    void Footstep(std::string_view kind, const engine::Transform& body) const;
 };
 
 }  // namespace game
