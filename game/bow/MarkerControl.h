@@ -11,8 +11,10 @@
 /// time stopped the marker does not move; while the player has play paused
 /// (`GameManager::IsPause`) it takes no input at all.
 ///
-/// Created by GameManager at set-up; starts in the frame after it, so
-/// `GameManager::BowObj` is filled in. Freezes once the stage has ended.
+/// Created by GameManager at set-up, only on a stage whose pointer aims the bow
+/// (`GameManager::AimsBow`; a runner course has none); starts in the frame
+/// after it, so `GameManager::BowObj` is filled in. Freezes once the stage has
+/// ended.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

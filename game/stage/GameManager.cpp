@@ -11,6 +11,7 @@
 #include "game/balls/BallManager.h"
 #include "game/bow/BowControl.h"
 #include "game/chara/CharaManager.h"
+#include "game/chara/PlayerControl.h"
 #include "game/core/ContentReport.h"
 #include "game/core/GameParameter.h"
 #include "game/core/ObjectPool.h"
@@ -92,6 +93,7 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
     QUIVER_FIELD(t, GameManager, IsClear);
     QUIVER_FIELD(t, GameManager, IsPause);
     QUIVER_FIELD(t, GameManager, stageType);
+    QUIVER_FIELD(t, GameManager, AimsBow);
     QUIVER_FIELD(t, GameManager, gameTimer);
     QUIVER_FIELD(t, GameManager, pickedCoin);
     QUIVER_FIELD(t, GameManager, BowObj);
@@ -142,12 +144,8 @@ void GameManager::onStart() {
         engine().log().error("GameManager: the stage has no object tagged \"Player\"; no bow is placed");
     }
     placeEndLine(start);
-    if (prefabMarker) {
-        MarkerObj = &world.instantiate(*prefabMarker,
-                                       engine::Pose{{start.x, 0.01f, start.z + 10}, engine::kIdentity});
-    } else {
-        engine().log().error("GameManager: prefabMarker is not set; the stage has no aim marker");
-    }
+    AimsBow = !TouchOp && !world.findObjectOfType<PlayerControl>();
+    if (AimsBow) placeMarker(start);
     if (prefabGameStart) world.instantiate(*prefabGameStart);
 
     findHud();
@@ -170,6 +168,15 @@ void GameManager::placeBow(engine::GameObject& start) {
         BowCtrl = BowObj->getComponent<BowControl>();
     }
     engine().world().destroy(start);
+}
+
+void GameManager::placeMarker(engine::Vec3 start) {
+    if (!prefabMarker) {
+        engine().log().error("GameManager: prefabMarker is not set; the stage has no aim marker");
+        return;
+    }
+    MarkerObj = &engine().world().instantiate(
+        *prefabMarker, engine::Pose{{start.x, 0.01f, start.z + 10}, engine::kIdentity});
 }
 
 void GameManager::placeEndLine(engine::Vec3 start) {

@@ -119,6 +119,11 @@ class GameManager : public SingletonComponent<GameManager> {
     bool IsPause = false;
     /// 1 = bonus stage (timed, coin HUD shown); anything else a normal stage.
     int stageType = 0;
+    /// The player's pointer aims and shoots the bow. False on a runner course,
+    /// where the pointer draws lines (`TouchOp` is set) or steers a runner by
+    /// joystick (the scene has a `PlayerControl`): such a stage gets no aim
+    /// marker, so a stroke or a lifted stick never shoots. Decided at set-up.
+    bool AimsBow = true;
     /// Seconds of play, scaled time.
     float gameTimer = 0;
     int pickedCoin = 0;
@@ -152,6 +157,7 @@ class GameManager : public SingletonComponent<GameManager> {
 
   private:
     void placeBow(engine::GameObject& start);
+    void placeMarker(engine::Vec3 start);
     void placeEndLine(engine::Vec3 start);
     void findHud();
     void showHudLayout();

@@ -24,23 +24,18 @@
 #include "game/lines/LineObjControl.h"
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
+#include "tests/runners/CourseRun.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 namespace runner_test {
 namespace {
 
-constexpr float Dt = 1.0f / 60;
-/// A tap here starts a course that opens with the start panel (no button there).
-constexpr engine::Vec2 OpenGround{360, 600};
-
 /// A template of a copied assets folder whose root loses one component.
 struct Dropped {
     const char* path = nullptr;
     const char* component = nullptr;
 };
-
-using Spoil = void (*)(engine::Engine&, game::GameManager&);
 
 struct BadContent {
     const char* name;
@@ -57,13 +52,6 @@ struct BadContent {
 };
 
 void PrintTo(const BadContent& c, std::ostream* os) { *os << c.name; }
-
-template <class T>
-T& the(engine::Engine& engine) {
-    T* found = engine.world().findObjectOfType<T>();
-    EXPECT_NE(found, nullptr);
-    return *found;
-}
 
 engine::TemplateRef load(engine::Engine& engine, const char* path) {
     std::string error;
@@ -168,30 +156,6 @@ const BadContent Cases[] = {
      R"(GmkPile on "Pile": trnsPile is not set)"},
 };
 
-/// Every line the engine logs, with its level.
-class Lines {
-  public:
-    explicit Lines(engine::Log& log) : log_(log) {
-        log_.setSink([this](engine::LogLevel level, std::string_view line) {
-            if (level != engine::LogLevel::Info) warnings_.emplace_back(line);
-        });
-    }
-    ~Lines() { log_.setSink({}); }
-    Lines(const Lines&) = delete;
-    Lines& operator=(const Lines&) = delete;
-
-    const std::vector<std::string>& warnings() const { return warnings_; }
-    int count(std::string_view text) const {
-        int n = 0;
-        for (const std::string& l : warnings_) n += l.find(text) != std::string::npos;
-        return n;
-    }
-
-  private:
-    engine::Log& log_;
-    std::vector<std::string> warnings_;
-};
-
 /// The assets folder, copied, with `dropped` taken off its template's root.
 class CopiedAssets {
   public:
@@ -215,81 +179,6 @@ class CopiedAssets {
     testsupport::TempDir dir_;
 };
 
-/// A course run in this process on a private data folder.
-class Course {
-  public:
-    explicit Course(const std::string& assetsDir) : engine_(config(assetsDir)) {
-        game::GameParameter::ResetForTests();
-    }
-
-    engine::Engine& engine() { return engine_; }
-    const Lines& lines() const { return lines_; }
-
-    /// Loads `scene`, spoils it, runs its first frame and starts play.
-    game::GameManager& start(const std::string& scene, Spoil spoil) {
-        EXPECT_EQ(engine_.world().loadSceneNow(scene), "");
-        game::GameManager& gm = the<game::GameManager>(engine_);
-        if (spoil) spoil(engine_, gm);
-        frames(2);
-        if (!gm.IsReady) tap(OpenGround);
-        runUntil([&] { return gm.IsReady; }, 2);
-        EXPECT_TRUE(gm.IsReady);
-        return gm;
-    }
-
-    /// A finger from the middle lane to the ground past the next one, 12 units ahead,
-    /// once the course lets lines be drawn (after its line lesson).
-    void stroke() {
-        const auto* touch = engine_.world().findObjectOfType<game::TouchOperate>();
-        ASSERT_NE(touch, nullptr);
-        EXPECT_TRUE(runUntil([&] { return touch->enabled() && engine_.time().timeScale() > 0; }, 6));
-        const engine::Camera* cam = engine::Camera::main();
-        ASSERT_NE(cam, nullptr);
-        const engine::Vec3 from = cam->worldToScreenPoint({0, 0, 12});
-        const engine::Vec3 to = cam->worldToScreenPoint({2.4f, -0.02f, 12});
-        engine_.input().push(engine::Input::EventType::Down, {from.x, from.y});
-        frames(1);
-        for (int i = 1; i <= 10; ++i) {
-            const float t = static_cast<float>(i) / 10;
-            engine_.input().push(engine::Input::EventType::Move,
-                                 {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-            frames(1);
-        }
-        engine_.input().push(engine::Input::EventType::Up, {to.x, to.y});
-        frames(1);
-    }
-
-    void tap(engine::Vec2 at) {
-        engine_.input().push(engine::Input::EventType::Down, at);
-        engine_.input().push(engine::Input::EventType::Up, at);
-        frames(1);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_.frame(Dt);
-    }
-    /// Frames until `done` holds, for at most `seconds` of play; whether it did.
-    template <class Pred>
-    bool runUntil(Pred done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / Dt); ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-
-  private:
-    engine::EngineConfig config(const std::string& assetsDir) {
-        engine::EngineConfig c;
-        c.assetsDir = assetsDir;
-        c.dataDir = data_.path().string();
-        return c;
-    }
-
-    testsupport::TempDir data_;
-    engine::Engine engine_;
-    Lines lines_{engine_.log()};
-};
-
 class BadContentTest : public testing::TestWithParam<BadContent> {};
 
 TEST_P(BadContentTest, OneWarningNamesTheObjectAndTheCoursePlaysOn) {
@@ -298,7 +187,7 @@ TEST_P(BadContentTest, OneWarningNamesTheObjectAndTheCoursePlaysOn) {
     if (c.dropped.path) copied.emplace(c.dropped);
     Course course(copied ? copied->root() : QUIVER_ASSETS_DIR);
     game::GameManager& gm = course.start(c.scene, c.spoil);
-    if (c.stroke) course.stroke();
+    if (c.stroke) course.stroke({0, 0, 12}, {2.4f, -0.02f, 12});
 
     const std::vector<std::string>& warnings = course.lines().warnings();
     EXPECT_TRUE(course.runUntil([&] { return course.lines().count(c.line) > 0; }, c.within))
@@ -321,7 +210,7 @@ class IntactCourseTest : public testing::TestWithParam<const char*> {};
 TEST_P(IntactCourseTest, PlaysWithoutAWarning) {
     Course course(QUIVER_ASSETS_DIR);
     course.start(GetParam(), nullptr);
-    course.frames(static_cast<int>(20 / Dt));
+    course.frames(static_cast<int>(20 / Course::Dt));
     EXPECT_TRUE(course.lines().warnings().empty()) << testing::PrintToString(course.lines().warnings());
 }
 
