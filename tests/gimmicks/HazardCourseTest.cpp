@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -65,7 +66,8 @@ class HazardCourseTest : public testing::Test {
             "--scene runner003 --headless --frames " + std::to_string(Frames) + " --data-dir " +
             runData.path().string() + " --replay " + replay + " --trace " + trace +
             " --trace-fields GmkActivateTrigger.reqDestroy,GmkDoor.yang,GmkDoor.step,GmkGate.step,"
-            "GmkGate.position,GmkShutter.step,GmkPile.status,GmkRollingRock.position,GmkMoveWall.status,"
+            "GmkGate.position,GmkShutter.step,GmkPile.status,GmkPile.position,GmkRollingRock.position,"
+            "GmkMoveWall.status,"
             "GmkMoveWall.position,GmkPendulum.eulerAngles,GmkSwing.eulerAngles,GmkSpikeCylinder.eulerAngles,"
             "RivalControl.status,RivalControl.layer,RivalControl.position");
         ASSERT_EQ(run.status, 0) << run.err;
@@ -148,6 +150,28 @@ TEST_F(HazardCourseTest, PileWallPendulumsSwingAndRollerKeepMoving) {
     EXPECT_NEAR(maxRoll, 35, 0.5f);
     EXPECT_EQ(swingYaws.size(), 8u);  // whole turns
     EXPECT_EQ(spikeYaws.size(), 8u);
+}
+
+TEST_F(HazardCourseTest, ThePileShowsItsRhythmWhileTheRivalsAreStillFarOff) {
+    // The first frame a rival is within eight units of the pile's row: some three
+    // seconds of running away, time to send it to another lane.
+    const float pileZ = t().one(0, "GmkPile")["position"][2];
+    size_t near = t().size();
+    for (size_t i = 0; i < t().size() && near == t().size(); ++i)
+        for (const engine::Json& r : t().rows(i, "RivalControl"))
+            if (r["layer"] == "Npc" && r["position"][2].get<float>() > pileZ - 8) near = i;
+    ASSERT_LT(near, t().size()) << "the rivals reach the pile";
+    // Before then the post has made a whole rise and fall: risen, paused at the
+    // top, sunk and come to rest at the bottom, so the player has seen where it
+    // comes up and how long it stays.
+    std::vector<std::string> phases;
+    for (size_t i = 0; i < near; ++i) {
+        const std::string status = t().one(i, "GmkPile")["status"];
+        if (phases.empty() || phases.back() != status) phases.push_back(status);
+    }
+    const std::vector<std::string> riseAndFall{"Up", "Wait", "Down", "Wait"};
+    EXPECT_NE(std::search(phases.begin(), phases.end(), riseAndFall.begin(), riseAndFall.end()), phases.end())
+        << testing::PrintToString(phases);
 }
 
 TEST_F(HazardCourseTest, TheRockRollsDownTheCourseIntoTheSeaAndIsRemoved) {
