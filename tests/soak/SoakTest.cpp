@@ -7,7 +7,7 @@
 // the same number of objects each time it is played (nothing survives a scene
 // that should not), once every stage has been played with the upgrades bought
 // no pool list may keep growing, and a course played again may need at most
-// twice the pool lists of its first play.
+// a quarter more of each pool list than its first play, and a few objects.
 //
 // QUIVER_SOAK_LEVELS sets the number of archery levels (default 3, so the
 // everyday suite stays quick) and QUIVER_SOAK_RUNNER_EVERY the archery levels
@@ -44,6 +44,8 @@ constexpr long kDefaultRunnerEvery = 2;
 /// Levels after which every stage scene has been played and the upgrades are bought.
 constexpr size_t kSettledAfter = 18;
 constexpr long kFramesPerLevel = 60 * 60 * 6;
+/// Objects a course's pool list may need beyond a quarter more than its first play.
+constexpr int kCourseSlack = 8;
 
 long soakLevels() {
     const char* text = std::getenv("QUIVER_SOAK_LEVELS");
@@ -114,14 +116,18 @@ void expectArcheryPoolsSettle(const std::vector<const LevelRecord*>& archery) {
     }
 }
 
-/// A runner course played again may need at most twice its first play's pool
-/// lists (and two more): the bot's strokes (each also a shot of the bow) and
-/// the rivals' random start vary from play to play, so the same course can
-/// ask for twice the arrows; a list that is not given back grows with every
-/// play and soon passes that.
+/// A runner course played again may need at most a quarter more of each pool
+/// list than its first play, as an archery level may, and `kCourseSlack`
+/// objects more: the rivals' random start and the bot's strokes decide how
+/// many rivals are knocked out or hit at about the same moment, and each of
+/// them takes a puff and a sound of its own, so a list of a few effects can
+/// grow several times over from one play to the next while a large one (the
+/// balls) barely moves. A list that is not given back grows by far more. No
+/// course takes an arrow: the bot's strokes and stick never shoot the bow.
 void expectCoursePoolsBounded(const std::vector<const LevelRecord*>& courses) {
     std::map<std::string, std::map<std::string, int>> first, largest;
     for (const LevelRecord* course : courses) {
+        for (const auto& list : course->pool) EXPECT_NE(list.name, "Arrow") << course->result;
         const bool again = first.count(course->scene) > 0;
         auto& lists = again ? largest[course->scene] : first[course->scene];
         for (const auto& list : course->pool) lists[list.name] = std::max(lists[list.name], list.size);
@@ -133,7 +139,8 @@ void expectCoursePoolsBounded(const std::vector<const LevelRecord*>& courses) {
         std::printf("\n");
         for (const auto& [name, size] : lists) {
             const int was = first[scene][name];
-            EXPECT_LE(size, 2 * was + 2) << "the " << name << " list of " << scene << " keeps growing";
+            EXPECT_LE(size, was + was / 4 + kCourseSlack)
+                << "the " << name << " list of " << scene << " keeps growing";
         }
     }
 }
