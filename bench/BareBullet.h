@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Timing.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Service.h"
 #include "engine/physics/BoxCollider.h"
@@ -34,18 +35,6 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace benchsupport {
-
-using Clock = std::chrono::steady_clock;
-
-inline double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-/// The value at fraction `p` (0.5 = median) of the sorted values; 0 for none.
-inline double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 class BareCopy;
 

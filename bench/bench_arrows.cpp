@@ -12,14 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <new>
 #include <string>
-#include <vector>
 
+#include "bench/support/MeasureFrames.h"
+#include "bench/support/RunBenchmarks.h"
 #include "engine/core/Engine.h"
 #include "game/bow/ArrowControl.h"
 #include "game/bow/BowControl.h"
@@ -28,7 +24,6 @@
 #include "game/stage/GameManager.h"
 
 #include "game/core/GameTypes.h"
-#include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -61,18 +56,18 @@ class ArrowArena {
 
     bool ready() const { return gm_ && gm_->BowObj && gm_->prefabArrow; }
 
-    /// Launches arrows until about `wanted` are flying (counted with the ones a gate will add).
-    /// Runs outside the measured frame, so its own allocations are not counted.
-    void topUp() {
+    /// Launches arrows until about `wanted` are flying (counted with the ones a gate will add);
+    /// returns the arrows that were flying. Runs outside the measured frame, so its own
+    /// allocations are not counted.
+    int prepare() {
         int flying = 0;
         for (const game::ArrowControl* a : engine_.world().findObjectsOfType<game::ArrowControl>())
             flying += inFlight(*a);
-        flying_ = flying;
         const int missing = (wanted_ - flying + kChainGrowth - 1) / kChainGrowth;
         for (int i = 0; i < missing; ++i) launchOne();
+        return flying;
     }
     void frame() { engine_.frame(kFrameDt); }
-    int flying() const { return flying_; }
 
   private:
     static bool inFlight(const game::ArrowControl& a) {
@@ -102,7 +97,6 @@ class ArrowArena {
     engine::Engine engine_;
     game::GameManager* gm_ = nullptr;
     int launched_ = 0;
-    int flying_ = 0;
 };
 
 void frameWithArrows(benchmark::State& state) {
@@ -111,36 +105,11 @@ void frameWithArrows(benchmark::State& state) {
         state.SkipWithError("testarena did not set up");
         return;
     }
-    for (int i = 0; i < kWarmupFrames; ++i) {
-        arena.topUp();
-        arena.frame();
-    }
-    long allocations = 0;
-    long flyingSum = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        arena.topUp();
-        flyingSum += arena.flying();
-        AllocationCounter::start();
-        state.ResumeTiming();
-        arena.frame();
-        state.PauseTiming();
-        allocations += AllocationCounter::stop();
-        state.ResumeTiming();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["arrows_in_flight"] = static_cast<double>(flyingSum) / frames;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    benchsupport::playFrames(arena, kWarmupFrames);
+    benchsupport::measureFrames(state, "arrows_in_flight", arena);
 }
 
 }  // namespace
 
 BENCHMARK(frameWithArrows)->Arg(0)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(600);
-int main(int argc, char** argv) {
-    game::registerGameTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, game::registerGameTypes); }

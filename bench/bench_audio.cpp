@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RunBenchmarks.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
@@ -44,10 +45,5 @@ BENCHMARK(BM_FrameWithPlayingSources)->Arg(0)->Arg(64)->Arg(256);
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::registerEngineTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, engine::registerEngineTypes);
 }

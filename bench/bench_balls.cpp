@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/MeasureFrames.h"
+#include "bench/support/RunBenchmarks.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -72,7 +74,8 @@ class BallYard {
 
     /// The requester's part, outside the measured frame: a new ball under each
     /// chain whose lowest ball has hooked on, and a knock on each full chain.
-    void tend() {
+    /// Returns the balls in play then.
+    int prepare() {
         ++frameNo_;
         for (int i = 0; i < kHooks; ++i) {
             std::vector<BallControl*>& chain = chains_[i];
@@ -91,9 +94,9 @@ class BallYard {
             chain.push_back(&spawn(above + engine::Vec3(0, -0.75f, 0)));
             lastSpawn_[i] = frameNo_;
         }
+        return static_cast<int>(engine_.world().findObjectsOfType<BallControl>().size());
     }
     void frame() { engine_.frame(kFrameDt); }
-    int inPlay() { return static_cast<int>(engine_.world().findObjectsOfType<BallControl>().size()); }
     long spawned() const { return spawned_; }
 
   private:
@@ -129,38 +132,15 @@ void framesWithBallChains(benchmark::State& state) {
         state.SkipWithError("the ball template did not load");
         return;
     }
-    for (int i = 0; i < kWarmupFrames; ++i) {
-        yard.tend();
-        yard.frame();
-    }
-    long allocations = 0, inPlay = 0;
+    benchsupport::playFrames(yard, kWarmupFrames);
     const long spawnedBefore = yard.spawned();
-    for (auto _ : state) {
-        state.PauseTiming();
-        yard.tend();
-        inPlay += yard.inPlay();
-        AllocationCounter::start();
-        state.ResumeTiming();
-        yard.frame();
-        state.PauseTiming();
-        allocations += AllocationCounter::stop();
-        state.ResumeTiming();
-    }
+    benchsupport::measureFrames(state, "balls_in_play", yard);
     const double frames = static_cast<double>(state.iterations());
-    state.counters["balls_in_play"] = static_cast<double>(inPlay) / frames;
     state.counters["hooks_per_frame"] = static_cast<double>(yard.spawned() - spawnedBefore) / frames;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     AllocationCounter::printSites();
 }
 
 }  // namespace
 
 BENCHMARK(framesWithBallChains)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(600);
-int main(int argc, char** argv) {
-    game::registerGameTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, game::registerGameTypes); }

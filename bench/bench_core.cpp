@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Trace.h"
+#include "bench/support/RunBenchmarks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/physics/BoxCollider.h"
@@ -55,10 +56,5 @@ BENCHMARK(traceObjectValues)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(frameWith, Idle)->Arg(1000);
 BENCHMARK_TEMPLATE(frameWith, Spinner)->Arg(1000);
 int main(int argc, char** argv) {
-    engine::registerEngineTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, engine::registerEngineTypes);
 }

@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "bench/support/MeasureFrames.h"
+#include "bench/support/RunBenchmarks.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -26,7 +28,6 @@
 #include "game/stage/GameManager.h"
 
 #include "game/core/GameTypes.h"
-#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -70,15 +71,12 @@ class LineCourse {
 
     bool ready() const { return op_->prefabLine && op_->prefabCursor; }
 
-    /// Feeds this frame's pointer event (outside the measured frame) and runs the frame.
-    void frame(bool measured, long& allocations) {
+    /// Feeds this frame's pointer event, outside the measured frame; returns the live lines.
+    int prepare() {
         feed();
-        if (measured) AllocationCounter::start();
-        engine_.frame(kFrameDt);
-        if (measured) allocations += AllocationCounter::stop();
+        return op_->LineCount();
     }
-    int liveLines() const { return op_->LineCount(); }
-    int strokes() const { return strokes_; }
+    void frame() { engine_.frame(kFrameDt); }
 
   private:
     static float laneX(int i) { return -6.0f + 2.0f * static_cast<float>(i); }
@@ -133,29 +131,11 @@ void drawAndExpireLines(benchmark::State& state) {
         state.SkipWithError("the line templates did not load");
         return;
     }
-    long ignored = 0;
-    while (course.strokes() < kWarmupStrokes) course.frame(false, ignored);
-    long allocations = 0;
-    long liveSum = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        liveSum += course.liveLines();
-        state.ResumeTiming();
-        course.frame(true, allocations);
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["live_lines"] = static_cast<double>(liveSum) / frames;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    benchsupport::playFrames(course, kWarmupStrokes * kFramesPerStroke);
+    benchsupport::measureFrames(state, "live_lines", course);
 }
 
 }  // namespace
 
 BENCHMARK(drawAndExpireLines)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredStrokes* kFramesPerStroke);
-int main(int argc, char** argv) {
-    game::registerGameTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, game::registerGameTypes); }

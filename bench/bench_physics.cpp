@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RunBenchmarks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/physics/BoxCollider.h"
@@ -261,11 +262,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::registerEngineTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, engine::registerEngineTypes, &reporter);
 }

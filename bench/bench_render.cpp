@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/support/RunBenchmarks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/platform/Window.h"
@@ -131,10 +132,5 @@ BENCHMARK(BM_BuildMeshInstances)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::registerEngineTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, engine::registerEngineTypes);
 }

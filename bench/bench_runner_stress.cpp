@@ -22,7 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/BareBullet.h"
+#include "bench/support/RunBenchmarks.h"
+#include "bench/support/SteadyPlay.h"
+#include "bench/support/TargetReporter.h"
+#include "bench/support/WatchedEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -48,16 +51,9 @@
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
-using benchsupport::BareCopy;
-using benchsupport::Clock;
-using benchsupport::percentile;
-using benchsupport::seconds;
-using benchsupport::StepClock;
-using benchsupport::StepMark;
 using engine::Vec3;
 
 constexpr float kFrameDt = 1.0f / 60;
@@ -82,56 +78,67 @@ constexpr float kRowSpacing = 1.7f;
 constexpr float kCameraHeight = 40;  // strokes' rays reach 50 units
 
 /// The runner stress course, played headless with strokes fed as pointer events.
-class RunnerStressCourse {
+class RunnerStressCourse : public benchsupport::WatchedEngine {
   public:
-    RunnerStressCourse() : engine_(config()) {
-        engine_.log().setSink([this](engine::LogLevel level, std::string_view line) {
-            if (level != engine::LogLevel::Info && complaints_.size() < 5) complaints_.emplace_back(line);
-        });
-        engine_.installService(std::make_unique<StepMark<-101, true>>(engine_, clock_));
-        engine_.installService(std::make_unique<StepMark<-99, false>>(engine_, clock_));
+    RunnerStressCourse() {
         game::GameParameter::ResetForTests();
-        error_ = engine_.world().loadSceneNow("runnerstress");
+        error_ = engine().world().loadSceneNow("runnerstress");
         if (!error_.empty()) return;
         // The course starts by itself half a second in.
-        for (int i = 0; i < 45; ++i) engine_.frame(kFrameDt);
+        for (int i = 0; i < 45; ++i) engine().frame(kFrameDt);
         const game::GameManager* gm = game::GameManager::Instance();
         if (!gm || !gm->IsReady) {
             error_ = "the runner stress course did not start";
             return;
         }
-        for (engine::Camera* c : engine_.world().findObjectsOfType<engine::Camera>())
+        for (engine::Camera* c : engine().world().findObjectsOfType<engine::Camera>())
             if (c->gameObject().compareTag("MainCamera")) camera_ = c;
         if (!camera_) error_ = "the runner stress course has no main camera";
     }
 
     const std::string& error() const { return error_; }
-    const std::vector<std::string>& complaints() const { return complaints_; }
-    engine::Engine& engine() { return engine_; }
-    StepClock& stepClock() { return clock_; }
 
-    /// Feeds this frame's pointer event (outside the measured part), then runs the frame.
-    void frame(long* allocations, std::vector<double>* frameMs) {
-        feed();
-        if (allocations) AllocationCounter::start();
-        const auto start = Clock::now();
-        engine_.frame(kFrameDt);
-        if (frameMs) frameMs->push_back(seconds(Clock::now() - start) * 1000);
-        if (allocations) *allocations += AllocationCounter::stop();
+    /// This frame's pointer event, if any; fed before the frame, outside the measured part.
+    void feed() {
+        const int phase = frameNo_++ % kFramesPerStroke;
+        if (phase > 2) return;
+        if (phase == 0) {
+            stretchZ_ = packZ();
+            camera_->transform().setPosition({0, kCameraHeight, stretchZ_});
+        }
+        // Row n of the grid lies at n x kRowSpacing; the stroke's row is the one
+        // of the stretch whose number leaves the stroke's round of rows.
+        const int firstRow = static_cast<int>(std::ceil((stretchZ_ - kRowSpacing * kRows / 2) / kRowSpacing));
+        const int round = strokes_ / kGaps;
+        const int row = firstRow + ((round - firstRow) % kRows + kRows) % kRows;
+        const int gap = strokes_ % kGaps;
+        const float x = laneX(gap);
+        const float z = kRowSpacing * (static_cast<float>(row) + (gap % 2 ? 0.5f : 0));
+        const Vec3 from{x, 0, z}, to{x + 2.4f, -0.02f, z};
+        engine::Input& input = engine().input();
+        if (phase == 0) {
+            input.push(engine::Input::EventType::Down, screenOf(from));
+        } else if (phase == 1) {
+            input.push(engine::Input::EventType::Move, screenOf(to));
+        } else {
+            input.push(engine::Input::EventType::Up, screenOf(to));
+            ++strokes_;
+        }
     }
+    void frame() { engine().frame(kFrameDt); }
 
     struct Census {
         int rivals = 0, rivalsRunning = 0, liveLines = 0, ballsInPlay = 0, ballsHanging = 0;
     };
     Census census() {
         Census c;
-        for (const game::RivalControl* r : engine_.world().findObjectsOfType<game::RivalControl>()) {
+        for (const game::RivalControl* r : engine().world().findObjectsOfType<game::RivalControl>()) {
             ++c.rivals;
             c.rivalsRunning += r->IsAlive() && r->Status() != game::CharaControl::eStatus::Idle;
         }
         if (const auto* gm = game::GameManager::Instance(); gm && gm->TouchOp)
             c.liveLines = gm->TouchOp->LineCount();
-        for (const game::BallControl* b : engine_.world().findObjectsOfType<game::BallControl>()) {
+        for (const game::BallControl* b : engine().world().findObjectsOfType<game::BallControl>()) {
             ++c.ballsInPlay;
             c.ballsHanging += b->Status() == game::BallControl::eStatus::Holding;
         }
@@ -140,7 +147,7 @@ class RunnerStressCourse {
 
     /// Hazard kinds with at least one live object in the course, of all kinds there are.
     std::pair<int, int> hazardKinds() {
-        engine::World& w = engine_.world();
+        engine::World& w = engine().world();
         const bool present[] = {
             w.findObjectOfType<game::GmkBarrel>() != nullptr,
             w.findObjectOfType<game::GmkMoveWall>() != nullptr,
@@ -164,78 +171,40 @@ class RunnerStressCourse {
     /// The pool's lists, "name=size" each.
     std::string poolText() {
         std::string text;
-        if (const auto* pool = engine_.world().findObjectOfType<game::ObjectPool>())
+        if (const auto* pool = engine().world().findObjectOfType<game::ObjectPool>())
             for (const auto& list : pool->listSizes())
                 text += " " + list.name + "=" + std::to_string(list.size);
         return text;
     }
 
   private:
-    engine::EngineConfig config() const {
-        engine::EngineConfig c;
-        c.dataDir = data_.path().string();
-        return c;
-    }
     static float laneX(int i) { return -10.0f + 2.0f * static_cast<float>(i); }
 
     /// The rivals' mean Z.
     float packZ() {
         float sum = 0;
         int n = 0;
-        for (const game::RivalControl* r : engine_.world().findObjectsOfType<game::RivalControl>()) {
+        for (const game::RivalControl* r : engine().world().findObjectsOfType<game::RivalControl>()) {
             sum += r->transform().position().z;
             ++n;
         }
         return n ? sum / static_cast<float>(n) : 0;
     }
 
-    void feed() {
-        const int phase = frameNo_++ % kFramesPerStroke;
-        if (phase > 2) return;
-        if (phase == 0) {
-            stretchZ_ = packZ();
-            camera_->transform().setPosition({0, kCameraHeight, stretchZ_});
-        }
-        // Row n of the grid lies at n x kRowSpacing; the stroke's row is the one
-        // of the stretch whose number leaves the stroke's round of rows.
-        const int firstRow = static_cast<int>(std::ceil((stretchZ_ - kRowSpacing * kRows / 2) / kRowSpacing));
-        const int round = strokes_ / kGaps;
-        const int row = firstRow + ((round - firstRow) % kRows + kRows) % kRows;
-        const int gap = strokes_ % kGaps;
-        const float x = laneX(gap);
-        const float z = kRowSpacing * (static_cast<float>(row) + (gap % 2 ? 0.5f : 0));
-        const Vec3 from{x, 0, z}, to{x + 2.4f, -0.02f, z};
-        engine::Input& input = engine_.input();
-        if (phase == 0) {
-            input.push(engine::Input::EventType::Down, screenOf(from));
-        } else if (phase == 1) {
-            input.push(engine::Input::EventType::Move, screenOf(to));
-        } else {
-            input.push(engine::Input::EventType::Up, screenOf(to));
-            ++strokes_;
-        }
-    }
     engine::Vec2 screenOf(Vec3 p) const {
         const Vec3 s = camera_->worldToScreenPoint(p);
         return {s.x, s.y};
     }
 
-    testsupport::TempDir data_;
-    engine::Engine engine_;
-    StepClock clock_;
     engine::Camera* camera_ = nullptr;
     std::string error_;
-    std::vector<std::string> complaints_;
     int frameNo_ = 0;
     int strokes_ = 0;
     float stretchZ_ = 0;
 };
 
 struct Figures {
-    double medianMs = 0, p99Ms = 0, allocsPerFrame = 0;
-    double enginePhysicsMs = 0, reportsMs = 0, barePhysicsMs = 0;
-    long objectsBefore = 0, objectsAfter = 0;
-    size_t bodies = 0, joints = 0;
+    benchsupport::SteadyPlayFigures play;
     int rivals = 0, minRunning = 0, minLines = 0, maxLines = 0, minHanging = 0, maxHanging = 0, maxBalls = 0;
     double meanHanging = 0;
     std::pair<int, int> hazards{0, 0};
@@ -252,35 +221,19 @@ void BM_RunnerStressFrame(benchmark::State& state) {
             state.SkipWithError(course.error().c_str());
             return;
         }
-        for (int i = 0; i < kWarmupFrames; ++i) course.frame(nullptr, nullptr);
-        course.stepClock().reset();
-        const engine::PhysicsWorld& physics = course.engine().service<engine::PhysicsWorld>();
-        const double reportsBefore = physics.reportHandlerSeconds();
+        for (int i = 0; i < kWarmupFrames; ++i) {
+            course.feed();
+            course.frame();
+        }
+        benchsupport::SteadyPlay play(course, kMeasuredFrames, kStepsPerCopy);
         Figures f;
-        f.objectsBefore = static_cast<long>(course.engine().world().objectCount());
         f.poolBefore = course.poolText();
         f.hazards = course.hazardKinds();
         f.minRunning = f.minLines = f.minHanging = 1 << 30;
         long hangingSum = 0, counts = 0;
-        std::vector<double> frameMs;
-        frameMs.reserve(kMeasuredFrames);
-        long allocations = 0;
-        double bareSeconds = 0;
-        long stepsAtCopy = 0;
-        auto copy = std::make_unique<BareCopy>(course.engine(), kStepsPerCopy);
-        course.stepClock().recorder = copy.get();
-        f.bodies = copy->objectCount();
-        f.joints = copy->jointCount();
-        const auto runBare = [&] {
-            // The bare world runs as many steps from its copy as the engine just did.
-            const long steps = course.stepClock().steps() - stepsAtCopy;
-            const auto start = Clock::now();
-            for (long s = 0; s < steps; ++s) copy->step(s);
-            bareSeconds += seconds(Clock::now() - start);
-            stepsAtCopy = course.stepClock().steps();
-        };
         for (int i = 0; i < kMeasuredFrames; ++i) {
-            course.frame(&allocations, &frameMs);
+            course.feed();
+            play.frame([&] { course.frame(); });
             if (i % kCountEvery == 0) {
                 const RunnerStressCourse::Census c = course.census();
                 f.rivals = std::max(f.rivals, c.rivals);
@@ -293,38 +246,14 @@ void BM_RunnerStressFrame(benchmark::State& state) {
                 hangingSum += c.ballsHanging;
                 ++counts;
             }
-            if (course.stepClock().steps() - stepsAtCopy >= kStepsPerCopy) {
-                runBare();
-                copy = std::make_unique<BareCopy>(course.engine(), kStepsPerCopy);
-                course.stepClock().recorder = copy.get();
-                f.bodies = std::max(f.bodies, copy->objectCount());
-                f.joints = std::max(f.joints, copy->jointCount());
-            }
         }
-        runBare();
-        course.stepClock().recorder = nullptr;
-        // Delivering reports runs the game's handlers (a rival sliding off along
-        // a line, a ball hooking on); that is the game's work, not the
-        // simulation's, so it is counted apart from the engine's step.
-        f.reportsMs = (physics.reportHandlerSeconds() - reportsBefore) * 1000;
-        f.enginePhysicsMs = course.stepClock().totalSeconds() * 1000 - f.reportsMs;
-        f.barePhysicsMs = bareSeconds * 1000;
-        f.medianMs = percentile(frameMs, 0.5);
-        f.p99Ms = percentile(frameMs, 0.99);
-        f.allocsPerFrame = static_cast<double>(allocations) / kMeasuredFrames;
-        f.objectsAfter = static_cast<long>(course.engine().world().objectCount());
+        f.play = play.finish();
         f.poolAfter = course.poolText();
         f.meanHanging = counts ? static_cast<double>(hangingSum) / static_cast<double>(counts) : 0;
         f.done = true;
-        for (const std::string& line : course.complaints())
-            std::fprintf(stderr, "runner stress course: %s\n", line.c_str());
+        course.printComplaints("runner stress course");
         g_figures = f;
-        state.counters["frame_median_ms"] = f.medianMs;
-        state.counters["frame_p99_ms"] = f.p99Ms;
-        state.counters["allocs_per_frame"] = f.allocsPerFrame;
-        state.counters["physics_engine_ms"] = f.enginePhysicsMs;
-        state.counters["physics_bare_ms"] = f.barePhysicsMs;
-        state.counters["physics_reports_ms"] = f.reportsMs;
+        f.play.setCounters(state);
         state.counters["balls_hanging_min"] = f.minHanging;
         state.counters["lines_live_min"] = f.minLines;
         state.counters["rivals_running_min"] = f.minRunning;
@@ -332,26 +261,10 @@ void BM_RunnerStressFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunnerStressFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// Prints the usual table, then each figure beside its target.
-class TargetReporter : public benchmark::ConsoleReporter {
-  public:
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (!g_figures.done) return;
+void printTargets() {
+    if (g_figures.done) {
         const Figures& f = g_figures;
-        const double ratio = f.barePhysicsMs > 0 ? f.enginePhysicsMs / f.barePhysicsMs : 0;
-        std::printf(
-            "runner stress course, %d frames after %d of warm-up, up to %zu collision objects and %zu "
-            "joints:\n",
-            kMeasuredFrames, kWarmupFrames, f.bodies, f.joints);
-        std::printf("  frame cost median     %7.3f ms   (target: under 16.7 ms)\n", f.medianMs);
-        std::printf("  frame cost p99        %7.3f ms   (target: under 16.7 ms)\n", f.p99Ms);
-        std::printf("  physics engine / bare Bullet %5.2fx (target: 1.30x or less; %.1f ms / %.1f ms)\n",
-                    ratio, f.enginePhysicsMs, f.barePhysicsMs);
-        std::printf("  reports delivered     %7.1f ms   (the game's handlers, counted apart from the step)\n",
-                    f.reportsMs);
-        std::printf("  heap allocations      %7.2f per frame (target: 0); scene objects %ld -> %ld\n",
-                    f.allocsPerFrame, f.objectsBefore, f.objectsAfter);
+        f.play.print("runner stress course", kWarmupFrames);
         std::printf("  rivals                %7d, running at least %d (target: 100 or more)\n", f.rivals,
                     f.minRunning);
         std::printf("  live lines            %7d to %d   (target: 40 or more)\n", f.minLines, f.maxLines);
@@ -363,17 +276,12 @@ class TargetReporter : public benchmark::ConsoleReporter {
         std::printf("  pool lists before    %s\n  pool lists after     %s\n", f.poolBefore.c_str(),
                     f.poolAfter.c_str());
     }
-};
+    AllocationCounter::printSites();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    game::registerGameTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    AllocationCounter::printSites();
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::TargetReporter reporter(printTargets);
+    return benchsupport::runBenchmarks(argc, argv, game::registerGameTypes, &reporter);
 }

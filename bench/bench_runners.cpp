@@ -11,13 +11,14 @@
 
 #include <string>
 
+#include "bench/support/MeasureFrames.h"
+#include "bench/support/RunBenchmarks.h"
 #include "engine/core/Engine.h"
 #include "game/chara/RivalControl.h"
 #include "game/core/GameParameter.h"
 #include "game/stage/GameManager.h"
 
 #include "game/core/GameTypes.h"
-#include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -27,6 +28,19 @@ constexpr float kFrameDt = 1.0f / 60;
 constexpr int kWarmupFrames = 90;
 /// Frames measured: the front row meets the barrier some 4 s into play.
 constexpr int kMeasuredFrames = 150;
+
+/// The course's frames, each sampling the rivals running before it.
+struct RunningRivals {
+    engine::Engine& engine;
+
+    int prepare() {
+        int running = 0;
+        for (const game::RivalControl* r : engine.world().findObjectsOfType<game::RivalControl>())
+            running += r->Status() == game::CharaControl::eStatus::Run;
+        return running;
+    }
+    void frame() { engine.frame(kFrameDt); }
+};
 
 engine::EngineConfig config(const testsupport::TempDir& data) {
     engine::EngineConfig c;
@@ -49,30 +63,11 @@ void runnersFrame(benchmark::State& state) {
         state.SkipWithError("runner001 did not start");
         return;
     }
-    long allocations = 0;
-    long running = 0;
-    for (auto _ : state) {
-        AllocationCounter::start();
-        engine.frame(kFrameDt);
-        state.PauseTiming();
-        allocations += AllocationCounter::stop();
-        for (const game::RivalControl* r : engine.world().findObjectsOfType<game::RivalControl>())
-            running += r->Status() == game::CharaControl::eStatus::Run;
-        state.ResumeTiming();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["rivals_running"] = static_cast<double>(running) / frames;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    RunningRivals play{engine};
+    benchsupport::measureFrames(state, "rivals_running", play);
 }
 
 }  // namespace
 
 BENCHMARK(runnersFrame)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
-int main(int argc, char** argv) {
-    game::registerGameTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runBenchmarks(argc, argv, game::registerGameTypes); }

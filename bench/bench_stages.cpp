@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RunBenchmarks.h"
+#include "bench/support/TargetReporter.h"
+#include "bench/support/Timing.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -29,7 +32,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::percentile;
 
 constexpr float kFrameDt = 1.0f / 60;
 constexpr int kLoadRepeats = 5;  // each in a fresh engine, templates read cold; the median counts
@@ -42,12 +46,6 @@ constexpr int kDrawCallBudget = 100;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::unique_ptr<engine::Engine> freshEngine(const testsupport::TempDir& data) {
@@ -104,7 +102,7 @@ StageFigures measureStage(const std::string& name) {
         f.error = cold->world().loadSceneNow(name);
         loads.push_back(msSince(start));
     }
-    f.loadMs = median(loads);
+    f.loadMs = percentile(loads, 0.5);
     if (!f.error.empty()) return f;
 
     auto e = freshEngine(data);
@@ -131,7 +129,7 @@ StageFigures measureStage(const std::string& name) {
         mostCalls = std::max(mostCalls, e->service<engine::Renderer>().stats().drawCalls);
     }
     f.drawCalls = mostCalls;
-    f.frameMs = median(costs);
+    f.frameMs = percentile(costs, 0.5);
     return f;
 }
 
@@ -173,47 +171,36 @@ void BM_BootToFirstInteractiveFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BootToFirstInteractiveFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// Prints the usual table, then each figure beside its target.
-class TargetReporter : public benchmark::ConsoleReporter {
-  public:
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("%-10s %10s %12s %14s\n", "stage", "load ms", "draw calls", "offscreen ms");
-        std::printf("%-10s %10s %12s %14s\n", "", "(median)", "(most)", "(median)");
-        std::printf("%-10s %10s %12s %14s\n", "(target)", "<250", "<100", "(none)");
-        for (const StageFigures& f : g_stages) {
-            if (!f.present) {
-                std::printf("%-10s   no scene file yet\n", f.name.c_str());
-            } else if (!f.error.empty()) {
-                std::printf("%-10s %10.1f   %s\n", f.name.c_str(), f.loadMs, f.error.c_str());
-            } else {
-                std::printf(
-                    "%-10s %10.1f %12d %14.2f%s\n", f.name.c_str(), f.loadMs, f.drawCalls, f.frameMs,
-                    f.loadMs < kLoadBudgetMs && f.drawCalls < kDrawCallBudget ? "" : "   OVER TARGET");
-            }
-        }
-        if (g_boot.reached) {
-            std::printf(
-                "boot to first interactive frame of %s: %d frames = %.2f s of game time (target: under %.0f "
-                "s), "
-                "%.0f ms of CPU\n",
-                g_boot.firstScene.c_str(), g_boot.frames, g_boot.frames * kFrameDt, kBootBudgetS,
-                g_boot.cpuMs);
+/// Each figure beside its target.
+void printTargets() {
+    std::printf("%-10s %10s %12s %14s\n", "stage", "load ms", "draw calls", "offscreen ms");
+    std::printf("%-10s %10s %12s %14s\n", "", "(median)", "(most)", "(median)");
+    std::printf("%-10s %10s %12s %14s\n", "(target)", "<250", "<100", "(none)");
+    for (const StageFigures& f : g_stages) {
+        if (!f.present) {
+            std::printf("%-10s   no scene file yet\n", f.name.c_str());
+        } else if (!f.error.empty()) {
+            std::printf("%-10s %10.1f   %s\n", f.name.c_str(), f.loadMs, f.error.c_str());
         } else {
-            std::printf("boot: no interactive stage frame within %d frames (now in scene \"%s\")\n",
-                        g_boot.frames, g_boot.firstScene.c_str());
+            std::printf("%-10s %10.1f %12d %14.2f%s\n", f.name.c_str(), f.loadMs, f.drawCalls, f.frameMs,
+                        f.loadMs < kLoadBudgetMs && f.drawCalls < kDrawCallBudget ? "" : "   OVER TARGET");
         }
     }
-};
+    if (g_boot.reached) {
+        std::printf(
+            "boot to first interactive frame of %s: %d frames = %.2f s of game time (target: under %.0f "
+            "s), "
+            "%.0f ms of CPU\n",
+            g_boot.firstScene.c_str(), g_boot.frames, g_boot.frames * kFrameDt, kBootBudgetS, g_boot.cpuMs);
+    } else {
+        std::printf("boot: no interactive stage frame within %d frames (now in scene \"%s\")\n",
+                    g_boot.frames, g_boot.firstScene.c_str());
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    game::registerGameTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::TargetReporter reporter(printTargets);
+    return benchsupport::runBenchmarks(argc, argv, game::registerGameTypes, &reporter);
 }
