@@ -112,9 +112,13 @@ const Mat4& Transform::localToWorld() const {
 }
 
 void Transform::markDirty() {
-    // Versions must advance on every descendant, so the whole subtree is walked.
-    ++version_;
+    // An out-of-date part has only out-of-date parts below it (bringing one up
+    // to date brings its ancestors first), so the walk stops there; and when
+    // no child was brought up to date since they were last marked, it does
+    // not go down at all.
     dirty_ = true;
+    if (childrenDirty_) return;
+    childrenDirty_ = true;
     for (Transform* c : children_) c->markDirty();
 }
 
@@ -132,6 +136,8 @@ void Transform::updateWorld() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    ++version_;
+    if (parent_) parent_->childrenDirty_ = false;
 }
 
 }  // namespace engine

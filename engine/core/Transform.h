@@ -5,7 +5,15 @@
 /// A Transform lives inside its GameObject and dies with it. World values are
 /// cached and recomputed when the object or any ancestor changed.
 /// `worldVersion()` advances whenever the world placement may have changed, so
-/// other modules (physics) can tell that code moved an object.
+/// other modules (physics) can tell that code moved an object: a value read
+/// after a change differs from every value read before it.
+///
+/// Cost: a change marks the subtree out of date only down to the parts already
+/// out of date (a part is never up to date below an out-of-date one), and the
+/// version advances when the world placement is next recomputed, so moving an
+/// object many times between two reads walks its subtree at most once, and
+/// not at all while nothing below it was read (a body the physics moves every
+/// step, whose meshes only drawing reads).
 
 #include <cstdint>
 #include <string_view>
@@ -73,7 +81,10 @@ class Transform {
     void translateWorld(Vec3 delta) { setPosition(position() + delta); }
 
     const Mat4& localToWorld() const;
-    std::uint64_t worldVersion() const { return version_; }
+    std::uint64_t worldVersion() const {
+        updateWorld();
+        return version_;
+    }
 
     /// "May have changed" signals for caches, shared by every transform in the
     /// process: `hierarchyChanges()` advances on every `setParent` that changes
@@ -95,11 +106,15 @@ class Transform {
     Quat localRot_ = kIdentity;
     Vec3 localScale_{1};
 
+    /// The world values are out of date; every descendant's are then too.
     mutable bool dirty_ = true;
+    /// Every child is out of date (so every descendant is): a change need not visit them.
+    mutable bool childrenDirty_ = true;
     mutable Mat4 world_{1};
     mutable Quat worldRot_ = kIdentity;
     mutable Vec3 worldScale_{1};
-    std::uint64_t version_ = 0;
+    /// Advances on each recomputation of the world values.
+    mutable std::uint64_t version_ = 0;
 
     static inline std::uint64_t hierarchyChanges_ = 0;
     static inline std::uint64_t scaleChanges_ = 0;

@@ -51,6 +51,47 @@ TEST_F(TransformTest, WorldVersionAdvancesWhenAnAncestorMoves) {
     EXPECT_GT(b.transform().worldVersion(), before);
 }
 
+TEST_F(TransformTest, EveryDescendantSeesEveryMoveHoweverReadsAndMovesInterleave) {
+    // root -> arm -> hand, root -> leg. Parts read between moves are up to date
+    // while others still are not; each read must see the latest placement and
+    // a version different from the one read before the move.
+    GameObject& root = world.createObject("root");
+    GameObject& arm = world.createObject("arm", &root.transform());
+    GameObject& hand = world.createObject("hand", &arm.transform());
+    GameObject& leg = world.createObject("leg", &root.transform());
+    arm.transform().setLocalPosition({0, 1, 0});
+    hand.transform().setLocalPosition({0, 1, 0});
+    leg.transform().setLocalPosition({0, -1, 0});
+    Transform* const parts[] = {&arm.transform(), &hand.transform(), &leg.transform()};
+    std::uint64_t seen[3] = {};
+    for (int i = 0; i < 3; ++i) seen[i] = parts[i]->worldVersion();
+    const struct {
+        const char* name;
+        int readFirst;  // the part read after the first move, -1 for none
+    } cases[] = {{"nothing read between", -1},
+                 {"arm read between", 0},
+                 {"hand read between", 1},
+                 {"leg read between", 2}};
+    float x = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.transform().setPosition({x += 1, 0, 0});
+        if (c.readFirst >= 0) {
+            EXPECT_NE(parts[c.readFirst]->worldVersion(), seen[c.readFirst]);
+            seen[c.readFirst] = parts[c.readFirst]->worldVersion();
+        }
+        root.transform().setPosition({x += 1, 0, 0});
+        arm.transform().setLocalRotation(kIdentity);  // a second change below the root
+        const float heights[] = {1, 2, -1};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(parts[i]->worldVersion(), seen[i]) << i;
+            seen[i] = parts[i]->worldVersion();
+            EXPECT_EQ(parts[i]->worldVersion(), seen[i]) << "unchanged since the read, " << i;
+            expectNear(parts[i]->position(), {x, heights[i], 0});
+        }
+    }
+}
+
 TEST_F(TransformTest, FindWalksChildPaths) {
     GameObject& root = world.createObject("root");
     GameObject& arm = world.createObject("Arm", &root.transform());
