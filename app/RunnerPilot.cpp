@@ -57,11 +57,15 @@ void RunnerPilot::drawLines(game::GameManager& gm, Finger& finger) {
     pause_ = std::max(0.0f, pause_ - engine_.time().unscaledDeltaTime());
     // A stroke whose finger was lifted meanwhile (drawing was switched off) is over.
     if (strokeStep_ >= 0 && !finger.isDown()) strokeStep_ = -1;
+    const engine::Camera* cam = engine::Camera::main();
     if (strokeStep_ >= 0) {
         ++strokeStep_;
         if (strokeStep_ <= StrokeFrames) {
-            const float t = static_cast<float>(strokeStep_) / StrokeFrames;
-            finger.moveTo(stroke_.from + (stroke_.to - stroke_.from) * t);
+            if (cam) {
+                const engine::Vec2 from = screenPoint(*cam, stroke_.from), to = screenPoint(*cam, stroke_.to);
+                const float t = static_cast<float>(strokeStep_) / StrokeFrames;
+                finger.moveTo(from + (to - from) * t);
+            }
         } else {
             finger.lift();
             strokeStep_ = -1;
@@ -74,14 +78,13 @@ void RunnerPilot::drawLines(game::GameManager& gm, Finger& finger) {
         finger.lift();
         return;
     }
-    const engine::Camera* cam = engine::Camera::main();
     if (pause_ > 0 || !cam) return;
     linePlanner_.plan(course_, plans_);
     for (const LinePlan& plan : plans_) {
         if (std::optional<Stroke> s = strokeFor(gm, *cam, plan)) {
             stroke_ = *s;
             strokeStep_ = 0;
-            finger.press(stroke_.from);
+            finger.press(screenPoint(*cam, stroke_.from));
             return;
         }
     }
@@ -99,27 +102,32 @@ std::optional<RunnerPilot::Stroke> RunnerPilot::strokeFor(const game::GameManage
     const float side = plan.toX > plan.fromX ? 1.0f : -1.0f;
     const engine::Vec3 start{plan.fromX, plan.y, plan.z};
     const engine::Vec3 end{plan.toX + side * DragPast, plan.y, plan.z};
-    const engine::Vec3 a = cam.worldToScreenPoint(start), b = cam.worldToScreenPoint(end);
-    if (!onScreen(a) || !onScreen(b)) return std::nullopt;
-    const Stroke stroke{{a.x, a.y}, {b.x, b.y}};
+    if (!onScreen(cam.worldToScreenPoint(start)) || !onScreen(cam.worldToScreenPoint(end)))
+        return std::nullopt;
+    const engine::Vec2 from = screenPoint(cam, start), to = screenPoint(cam, end);
     engine::UiSystem& ui = engine_.service<engine::UiSystem>();
-    if (ui.isPointerOverUi(stroke.from) || ui.isPointerOverUi(stroke.to)) return std::nullopt;
+    if (ui.isPointerOverUi(from) || ui.isPointerOverUi(to)) return std::nullopt;
     const game::TouchOperate* touch = gm.TouchOp.get();
     if (!touch || !touch->isAbleToDraw(start)) return std::nullopt;
     // What the finger would touch: the lane at the press, the ground past the next lane at the lift.
     engine::PhysicsWorld& physics = engine_.service<engine::PhysicsWorld>();
-    const engine::Ray pressRay = cam.screenPointToRay(stroke.from);
+    const engine::Ray pressRay = cam.screenPointToRay(from);
     const auto lane = physics.raycast(pressRay.origin, pressRay.direction, game::TouchOperate::RayLength,
                                       static_cast<unsigned>(touch->lineLayer), engine::QueryTriggers::Ignore);
     if (!lane || std::abs(lane->collider->gameObject().transform().position().x - plan.fromX) > 0.1f)
         return std::nullopt;
-    const engine::Ray liftRay = cam.screenPointToRay(stroke.to);
+    const engine::Ray liftRay = cam.screenPointToRay(to);
     const auto ground =
         physics.raycast(liftRay.origin, liftRay.direction, game::TouchOperate::RayLength,
                         static_cast<unsigned>(touch->grndLayer), engine::QueryTriggers::Ignore);
     if (!ground || side * (ground->point.x - plan.fromX) <= game::TouchOperate::JudgeLength)
         return std::nullopt;
-    return stroke;
+    return Stroke{start, end};
+}
+
+engine::Vec2 RunnerPilot::screenPoint(const engine::Camera& cam, engine::Vec3 world) {
+    const engine::Vec3 p = cam.worldToScreenPoint(world);
+    return {p.x, p.y};
 }
 
 // ---- the stick ----

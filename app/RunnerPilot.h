@@ -46,9 +46,11 @@ class RunnerPilot {
     int strokes() const { return strokes_; }
 
   private:
+    /// A stroke is kept as the course points it links: a camera that follows
+    /// the race moves during the drag, so each step projects them again.
     struct Stroke {
-        engine::Vec2 from{0};
-        engine::Vec2 to{0};
+        engine::Vec3 from{0};
+        engine::Vec3 to{0};
     };
 
     void drawLines(game::GameManager& gm, Finger& finger);
@@ -57,6 +59,8 @@ class RunnerPilot {
     std::optional<Stroke> strokeFor(const game::GameManager& gm, const engine::Camera& cam,
                                     const LinePlan& plan) const;
     bool onScreen(engine::Vec3 screen) const;
+    /// Where `world` shows on the screen, in pixels from the lower left.
+    static engine::Vec2 screenPoint(const engine::Camera& cam, engine::Vec3 world);
 
     engine::Engine& engine_;
     RunnerReader reader_;

@@ -78,6 +78,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, RagdollControl);
     QUIVER_LIST_COMPONENT(registry, ResultControl);
     QUIVER_LIST_COMPONENT(registry, RivalControl);
+    QUIVER_LIST_COMPONENT(registry, RunnerCamera);
     QUIVER_LIST_COMPONENT(registry, RunnerGoal);
     QUIVER_LIST_COMPONENT(registry, RunnerSelectControl);
     QUIVER_LIST_COMPONENT(registry, SaveManager);

@@ -1,7 +1,9 @@
 // The line course teaches drawing and finishes its race, played by pointer
 // events: drawing is off until the line explanation shows 1.5 s after play
 // begins; the explanation holds the game for 3 s; a stroke after it goes live;
-// the first rival at the finish hides the jump line.
+// the first rival at the finish hides the jump line. The camera keeps the start
+// in view through the lesson and has the finish in view when the first rival
+// gets there.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,10 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "game/chara/CharaControl.h"
+#include "game/chara/CharaManager.h"
 #include "game/chara/RivalControl.h"
 #include "game/core/GameParameter.h"
 #include "game/flow/TutorialControl.h"
@@ -75,6 +80,15 @@ class Runner002TutorialTest : public testing::Test {
         return z;
     }
 
+    /// Whether `world` shows inside the main camera's picture.
+    bool inView(engine::Vec3 world) {
+        const engine::Vec3 p = engine::Camera::main()->worldToScreenPoint(world);
+        const engine::Screen& screen = engine.service<engine::Screen>();
+        return p.z > 0 && p.x >= 0 && p.x <= static_cast<float>(screen.width()) && p.y >= 0 &&
+               p.y <= static_cast<float>(screen.height());
+    }
+    float cameraZ() { return engine::Camera::main()->transform().position().z; }
+
     testsupport::TempDir data;
     engine::Engine engine;
 };
@@ -113,6 +127,35 @@ TEST_F(Runner002TutorialTest, DrawingWaitsForTheExplanationAndTheFirstFinisherHi
         << "a rival reaches the finish";
     EXPECT_FALSE(gm->JumpLine->activeSelf()) << "the first arrival hides the jump line";
     EXPECT_FALSE(gm->IsClear) << "the race ends well before the clock";
+}
+
+TEST_F(Runner002TutorialTest, TheCameraHoldsTheStartThroughTheLessonAndHasTheFinishInViewAtTheFirstArrival) {
+    ASSERT_EQ(engine.world().loadSceneNow("runner002"), "");
+    frames(2);
+    game::GameManager* gm = game::GameManager::Instance();
+    auto* tutorial = engine.world().findObjectOfType<game::TutorialControl>();
+    const engine::GameObject* goal = engine.world().find("Goal");
+    ASSERT_TRUE(gm && gm->CharaMngr && tutorial && goal && engine::Camera::main());
+    const float startZ = cameraZ();
+    tap(OpenGround);
+    ASSERT_TRUE(runUntil([&] { return tutorial->explLine->activeSelf(); }, 120));
+    ASSERT_TRUE(runUntil([&] { return !tutorial->explLine->activeSelf(); }, 240));
+    EXPECT_EQ(cameraZ(), startZ) << "the start and the lesson are seen from where the course opens";
+    const game::CharaControl* leader = gm->CharaMngr->FirstChara.get();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_TRUE(inView(leader->transform().position())) << "the rivals at the start";
+
+    stroke(14);  // the middle rival onto the free lane, as a player would
+    ASSERT_TRUE(runUntil([&] { return gm->GoalChara > 0; }, static_cast<int>(45 / Dt)))
+        << "a rival reaches the finish";
+    EXPECT_GT(cameraZ(), startZ + 40) << "the camera went along with the race";
+    const engine::Vec3 finish = goal->transform().position();
+    for (const float x : {-5.0f, 0.0f, 5.0f})
+        EXPECT_TRUE(inView({x, finish.y, finish.z})) << "the finish line at X " << x;
+    leader = gm->CharaMngr->FirstChara.get();
+    ASSERT_NE(leader, nullptr);
+    const engine::Vec3 feet = leader->transform().position();
+    EXPECT_TRUE(inView(feet) && inView(feet + engine::Vec3(0, 1.8f, 0))) << "the rival arriving there";
 }
 
 }  // namespace
