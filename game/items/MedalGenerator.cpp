@@ -22,6 +22,7 @@ void MedalGenerator::reflect(engine::TypeBuilder<MedalGenerator>& t) {
     QUIVER_FIELD(t, MedalGenerator, horiVec);
     QUIVER_FIELD(t, MedalGenerator, vertVec);
     QUIVER_FIELD(t, MedalGenerator, orgPos);
+    QUIVER_FIELD(t, MedalGenerator, laid);
 }
 
 void MedalGenerator::onStart() {
@@ -52,6 +53,7 @@ bool MedalGenerator::canSpawn() {
 
 void MedalGenerator::GenerateMain() {
     if (genNum <= 0 || !canSpawn()) return;
+    laid.resize(static_cast<size_t>(genNum) * static_cast<size_t>(lineNum));
     engine::Random& random = engine().random();
     const int kinds = static_cast<int>(itemPrefabs.size());
     for (int i = 0; i < genNum; ++i) {
@@ -59,14 +61,25 @@ void MedalGenerator::GenerateMain() {
         const int kind = random.range(0, kinds);
         spawnItem(
             itemPrefabs[static_cast<size_t>(kind)],
-            orgPos + horiVec * (xofs * static_cast<float>(lane)) + vertVec * (zofs * static_cast<float>(i)));
+            orgPos + horiVec * (xofs * static_cast<float>(lane)) + vertVec * (zofs * static_cast<float>(i)),
+            laid[static_cast<size_t>(i * lineNum + lane)]);
     }
 }
 
-void MedalGenerator::spawnItem(const engine::TemplateRef& kind, engine::Vec3 position) {
-    if (ItemControl* item =
-            ObjectPool::instance()->GetPooledComponent<ItemControl>(*this, kind, position, engine::kIdentity))
+bool MedalGenerator::restsAt(const engine::Ref<ItemControl>& item, engine::Vec3 position) {
+    // A taken item went back to the pool and may have been handed out again elsewhere.
+    return item && item->gameObject().activeInHierarchy() && !item->isFlying &&
+           engine::nearlyEqual(item->transform().position(), position);
+}
+
+void MedalGenerator::spawnItem(const engine::TemplateRef& kind, engine::Vec3 position,
+                               engine::Ref<ItemControl>& spot) {
+    if (restsAt(spot, position)) return;
+    if (ItemControl* item = ObjectPool::instance()->GetPooledComponent<ItemControl>(*this, kind, position,
+                                                                                    engine::kIdentity)) {
         item->Restart();
+        spot = item;
+    }
 }
 
 QUIVER_REGISTER_COMPONENT(MedalGenerator)

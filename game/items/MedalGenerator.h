@@ -7,6 +7,11 @@
 /// the spawner and get the identity rotation. When and how often it spawns is
 /// the spawner base's decision.
 ///
+/// A spawner that lays a fresh batch for each block of runners (interval
+/// spawns) tops its rows up: a spot where the item it laid there before still
+/// rests untaken gets no second item on top of it (the row's lane and kind are
+/// drawn all the same), so a rival never takes two items at one spot.
+///
 /// Each template in `itemPrefabs` carries `ItemControl`; items come from the
 /// object pool and are `Restart`ed (they rest and spin). A spawner with no
 /// lanes or no kinds spawns nothing and says so once in the log.
@@ -15,10 +20,13 @@
 
 #include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/targets/CommonGenerator.h"
 
 namespace game {
+
+class ItemControl;
 
 class MedalGenerator : public CommonGenerator {
   public:
@@ -41,6 +49,8 @@ class MedalGenerator : public CommonGenerator {
     engine::Vec3 horiVec{1, 0, 0};
     engine::Vec3 vertVec{0, 0, 1};
     engine::Vec3 orgPos{0};  ///< lane 0 of row 0
+    /// The item last laid at each spot (row × `lineNum` + lane); sized at the first batch.
+    std::vector<engine::Ref<ItemControl>> laid;
 
   protected:
     void onStart() override;
@@ -48,7 +58,8 @@ class MedalGenerator : public CommonGenerator {
   private:
     void computeLayout();
     bool canSpawn();
-    void spawnItem(const engine::TemplateRef& kind, engine::Vec3 position);
+    void spawnItem(const engine::TemplateRef& kind, engine::Vec3 position, engine::Ref<ItemControl>& spot);
+    static bool restsAt(const engine::Ref<ItemControl>& item, engine::Vec3 position);
 
     bool reportedEmpty = false;
 };

@@ -2,7 +2,8 @@
 // the rivals accelerate to their top speed (higher after a gem), the barrier knocks some out, the
 // others run off the edge onto the landing area or into the sea, and the
 // leader changes on the way. A fresh block of rivals sets off every few
-// seconds, so the race lasts the course's whole 60-second clock.
+// seconds, so the race lasts the course's whole 60-second clock, and each block
+// finds a fresh row of gems to take.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     std::map<int, RivalStory> rivals;   // the block standing at the start
     std::map<int, std::string> last;
     std::set<int> leaders, everyRival, lateRunners;
+    std::map<int, int> firstFrame, gemsTaken;  // of every rival, by id
     int lines = 0, leaderChanges = 0, leader = -1;
     for (const engine::Json& frame : testsupport::readJsonLines(trace)) {
         ++lines;
@@ -54,6 +56,8 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
             const int id = o["id"];
             const std::string status = o["status"];
             everyRival.insert(id);
+            firstFrame.try_emplace(id, lines);
+            gemsTaken[id] = std::max(gemsTaken[id], o["pickedGem"].get<int>());
             if (lines > LateFrame && status == "Run") lateRunners.insert(id);
             if (lines > 1 && !rivals.contains(id)) continue;
             RivalStory& r = rivals[id];
@@ -86,6 +90,13 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     EXPECT_GE(leaderChanges, 2);
     EXPECT_GE(everyRival.size(), 4 * rivals.size()) << "later blocks set off while the clock runs";
     EXPECT_GE(lateRunners.size(), 3u) << "rivals still race in the last quarter of the clock";
+
+    // A block is the rivals that appeared in one frame; each one has gems laid for it.
+    std::map<int, int> gemsOfBlock;  // by the frame the block appeared
+    for (const auto& [id, frameNo] : firstFrame) gemsOfBlock[frameNo] += gemsTaken[id] > 0;
+    EXPECT_EQ(gemsOfBlock.size(), 5u) << "five blocks";
+    for (const auto& [frameNo, spedUpRivals] : gemsOfBlock)
+        EXPECT_GE(spedUpRivals, 1) << "the block that set off at frame " << frameNo << " took no gem";
 }
 
 }  // namespace

@@ -108,6 +108,27 @@ TEST_F(MedalGeneratorTest, ARotatedSpawnerTurnsItsLanesAndRowsButNotItsItems) {
             << "spun only a little from the identity";
 }
 
+TEST_F(MedalGeneratorTest, ALaterBatchRefillsTakenSpotsAndStacksNothingOnAnItemStillResting) {
+    MedalGenerator& gen = spawner({0, 0, 20}, {2, 1, 6}, 1, 3);  // one lane: each row's spot is known
+    gen.GenerateMain();
+    auto made = items();
+    ASSERT_EQ(made.size(), 3u);
+    ItemControl* taken = made[1];
+    const Vec3 takenAt = taken->transform().position();
+    taken->itemGetPlayer();
+    ASSERT_EQ(items().size(), 2u);
+
+    gen.GenerateMain();
+    made = items();
+    ASSERT_EQ(made.size(), 3u) << "only the taken spot gets a new item";
+    std::set<float> rows;
+    for (const ItemControl* it : made) rows.insert(it->transform().position().z);
+    EXPECT_EQ(rows.size(), 3u) << "one item per row";
+    EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](const ItemControl* it) {
+        return engine::nearlyEqual(it->transform().position(), takenAt);
+    }));
+}
+
 TEST_F(MedalGeneratorTest, NoLanesNoKindsOrNoRowsSpawnNothingAndSaySoOnce) {
     MedalGenerator& noLanes = spawner({0, 0, 20}, {6, 1, 8}, 0, 4);
     EXPECT_EQ(noLanes.xofs, 0);
