@@ -16,7 +16,7 @@ namespace app {
 class DataCheck {
   public:
     /// "" when all of it loads, or the first fault as "FILE: PATH: message".
-    static std::string run(engine::Engine& engine);
+    [[nodiscard]] static std::string run(engine::Engine& engine);
 };
 
 }  // namespace app

@@ -31,7 +31,7 @@ class Layers {
     bool hasTag(std::string_view tag) const;
 
   private:
-    std::string read(const std::string& path);
+    [[nodiscard]] std::string read(const std::string& path);
 
     std::array<std::string, kCount> layers_{"Default"};
     std::vector<std::string> tags_{"Untagged"};
