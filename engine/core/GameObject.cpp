@@ -72,6 +72,8 @@ Component* GameObject::addComponent(std::string_view typeName) {
     return raw;
 }
 
+void GameObject::reserveComponents(std::size_t count) { components_.reserve(count); }
+
 bool GameObject::isGone(const Component& c) { return c.destroying_; }
 
 }  // namespace engine

@@ -61,6 +61,9 @@ class GameObject {
         attach(std::move(owned));
         return ref;
     }
+    /// Makes room for `count` components in all, for an owner that adds some in
+    /// play (the list then does not grow there).
+    void reserveComponents(std::size_t count);
     /// Adds a component by registered type name; nullptr when the name is unknown.
     Component* addComponent(std::string_view typeName);
 

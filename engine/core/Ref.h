@@ -17,6 +17,15 @@ namespace engine {
 /// steady play (a ball's joint) allocate nothing for them.
 using LifeToken = std::shared_ptr<const char>;
 inline LifeToken makeLifeToken() { return std::allocate_shared<const char>(PoolAllocator<char>(), 0); }
+/// Fills the free list up to `count` tokens (see BlockPool::reserve).
+inline void reserveLifeTokens(std::size_t count) {
+    // The block holds the library's shared count with the token: its size is learnt from one token.
+    static const std::size_t bytes = [] {
+        LifeToken probe = makeLifeToken();
+        return BlockPool::bytesGivenBy([&probe] { probe.reset(); });
+    }();
+    BlockPool::reserve(bytes, count);
+}
 
 template <class T>
 class Ref {

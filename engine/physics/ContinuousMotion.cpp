@@ -170,6 +170,13 @@ void ContinuousMotion::clamp(const Planned& p) {
     bt.setLinearVelocity(shortened);
 }
 
+void ContinuousMotion::reserve(size_t bodies, size_t parts) {
+    planned_.reserve(bodies);
+    first_.reserve(bodies + 1);
+    filled_.reserve(bodies);
+    paths_.reserve(parts);
+}
+
 void ContinuousMotion::restore(PhysicsBody& body) const {
     if (body.withheldVelocity.isZero()) return;
     body.bt().setLinearVelocity(body.bt().getLinearVelocity() + body.withheldVelocity);

@@ -39,6 +39,9 @@ class ContinuousMotion {
     /// Sweeps every planned body and shortens the velocities of those that would hit a solid.
     void clampPlanned();
     void restore(PhysicsBody& body) const;
+    /// Makes room for up to `bodies` planned bodies with `parts` parts in all,
+    /// so a burst of fast bodies does not grow the lists in play.
+    void reserve(size_t bodies, size_t parts);
 
   private:
     struct Planned {

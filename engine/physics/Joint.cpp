@@ -19,6 +19,12 @@ void Joint::reflect(TypeBuilder<Joint>& t) {
         .field("enablePreprocessing", &Joint::enablePreprocessing_);
 }
 
+void Joint::reservePools(std::size_t jointBytes, std::size_t count) {
+    BlockPool::reserve(jointBytes, count);
+    BlockPool::reserve(sizeof(JointProxy), count);
+    reserveLifeTokens(count);
+}
+
 void Joint::onEnable() {
     world_ = &engine().service<PhysicsWorld>();
     simulated_ = true;

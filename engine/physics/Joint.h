@@ -17,6 +17,7 @@
 /// enablePreprocessing.
 
 #include <cstddef>
+#include <type_traits>
 
 #include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
@@ -49,6 +50,16 @@ class Joint : public Component {
     static void* operator new(std::size_t size) { return BlockPool::take(size); }
     static void operator delete(void* p, std::size_t size) noexcept { BlockPool::give(p, size); }
     static void reflect(TypeBuilder<Joint>& t);
+    /// Readies memory for `count` joints of type T to be made (each one's
+    /// component, life token and simulation record) without the system heap,
+    /// for owners that add their joints in play: call when an owner is made,
+    /// with the most that all of them may add. Each list is filled up to
+    /// `count` free blocks: things of the same sizes share them.
+    template <class T>
+    static void reserve(std::size_t count) {
+        static_assert(std::is_base_of_v<Joint, T>);
+        reservePools(sizeof(T), count);
+    }
 
     Vec3 anchor() const { return anchor_; }
     void setAnchor(Vec3 local);
@@ -74,6 +85,8 @@ class Joint : public Component {
   private:
     friend class PhysicsWorld;
     friend class JointProxy;
+
+    static void reservePools(std::size_t jointBytes, std::size_t count);
 
     /// A new constraint between `a` and `b` (nullptr: the world), owned by the caller.
     virtual btTypedConstraint* createConstraint(btRigidBody& a, btRigidBody* b,

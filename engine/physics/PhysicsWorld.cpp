@@ -344,6 +344,8 @@ void PhysicsWorld::listBody(PhysicsBody& b) {
     b.listed = true;
     simulatedBodies_.insert(
         std::upper_bound(simulatedBodies_.begin(), simulatedBodies_.end(), &b, parentsFirst), &b);
+    // Every listed body may be planned in one step: the sweep's lists grow with these, not in play.
+    motion_->reserve(simulatedBodies_.capacity(), simulatedColliders_.capacity());
 }
 
 void PhysicsWorld::unlistBody(PhysicsBody& b) {
@@ -359,6 +361,7 @@ void PhysicsWorld::listCollider(ColliderProxy& p) {
     p.listed = true;
     simulatedColliders_.insert(
         std::upper_bound(simulatedColliders_.begin(), simulatedColliders_.end(), &p, bySerial), &p);
+    motion_->reserve(simulatedBodies_.capacity(), simulatedColliders_.capacity());
 }
 
 void PhysicsWorld::unlistCollider(ColliderProxy& p) {

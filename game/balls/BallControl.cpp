@@ -30,6 +30,10 @@ constexpr float PopMax = 9.0f;
 /// Seconds in the goal before a resting height counts.
 constexpr float SettleTime = 2.0f;
 constexpr float RestSpeedSq = 0.0001f;
+/// Joints a ball may carry at once: its own, and one broken in this frame and gone at its end.
+constexpr std::size_t JointsAtOnce = 2;
+/// Balls made and not yet destroyed, in every world.
+std::size_t g_balls = 0;
 
 }  // namespace
 
@@ -67,6 +71,18 @@ void BallControl::onCreate() {
     layerRope = layers.layerIndex("Rope");
     layerBall = layers.layerIndex("Ball");
     layerBallHolding = layers.layerIndex("BallHolding");
+    // A ball hangs by one joint, added at its hook in play, and for the rest of
+    // the frame a broken one may still be there beside a new one: memory for
+    // as many as all balls may add is kept ready from when each ball is made,
+    // so hooking on takes nothing from the system heap.
+    counted = true;
+    ++g_balls;
+    engine::Joint::reserve<engine::HingeJoint>(JointsAtOnce * g_balls);
+    gameObject().reserveComponents(gameObject().components().size() + JointsAtOnce);
+}
+
+BallControl::~BallControl() {
+    if (counted) --g_balls;
 }
 
 void BallControl::onStart() {

@@ -47,6 +47,7 @@ class BallControl : public engine::Component, public engine::PhysicsListener {
     static constexpr float EndTime = 1.5f;
 
     static void reflect(engine::TypeBuilder<BallControl>& t);
+    ~BallControl() override;
 
     /// Readies a ball just taken from the pool: number `totalNo`, loose, in the
     /// layer "Ball", still, every flag and tally cleared, any joint on the ball
@@ -122,6 +123,8 @@ class BallControl : public engine::Component, public engine::PhysicsListener {
     bool isHoleIn = false;
     bool reqAcc = false;
     bool reqDamage = false;
+    /// Counted among the balls whose joints' memory is kept ready.
+    bool counted = false;
 };
 
 }  // namespace game
