@@ -63,6 +63,11 @@ class ColliderProxy {
     /// The body whose wanted parts list this proxy (PhysicsBody::attach), so
     /// that asking again costs nothing however many parts the body has.
     PhysicsBody* partsListedIn = nullptr;
+    /// Its place in that body's parts list, and in the built shape of the body
+    /// that last built it (kept by PhysicsBody), so that detaching it from a
+    /// body of thousands of parts does not search them.
+    size_t partSlot = 0;
+    size_t builtSlot = 0;
     std::uint64_t syncedVersion = 0;
     std::uint64_t chainHash = 0;
     /// Creation order within the world: the order simulated colliders are visited in.

@@ -50,6 +50,7 @@ bool PhysicsBody::isDynamic() const { return !body_->isStaticOrKinematicObject()
 void PhysicsBody::attach(ColliderProxy& part) {
     if (part.partsListedIn != this) {
         if (part.partsListedIn) part.partsListedIn->detach(part);
+        part.partSlot = parts_.size();
         parts_.push_back(&part);
         part.partsListedIn = this;
     }
@@ -58,13 +59,27 @@ void PhysicsBody::attach(ColliderProxy& part) {
 
 void PhysicsBody::detach(ColliderProxy& part) {
     if (part.partsListedIn == this) {
-        std::erase(parts_, &part);
+        // A hole, closed before the list is next read: the parts keep their
+        // order, and detaching every part of a large body (unloading it) stays linear.
+        parts_[part.partSlot] = nullptr;
+        ++partHoles_;
         part.partsListedIn = nullptr;
     }
-    for (ColliderProxy*& b : built_) {
-        if (b == &part) b = nullptr;  // the child stays in the shape until the rebuild
-    }
+    // The child stays in the shape until the rebuild.
+    if (const size_t i = builtIndexOf(part); i != kNotBuilt) built_[i] = nullptr;
     needsRebuild = true;
+}
+
+void PhysicsBody::closePartHoles() {
+    if (partHoles_ == 0) return;
+    std::erase(parts_, nullptr);
+    for (size_t i = 0; i < parts_.size(); ++i) parts_[i]->partSlot = i;
+    partHoles_ = 0;
+}
+
+size_t PhysicsBody::builtIndexOf(const ColliderProxy& part) const {
+    const size_t i = part.builtSlot;
+    return i < built_.size() && built_[i] == &part ? i : kNotBuilt;
 }
 
 void PhysicsBody::addRider(ColliderProxy& trigger) {
@@ -113,11 +128,10 @@ bool PhysicsBody::partMoved(const ColliderProxy& part) const {
     // On the body's own object a part sits at its centre, which only the shape
     // changes (and the scale, checked with the shape).
     if (!rb_ || !part.collider() || &part.collider()->transform() == &rb_->transform()) return false;
-    const auto it = std::find(built_.begin(), built_.end(), &part);
-    if (it == built_.end()) return false;
+    const size_t i = builtIndexOf(part);
+    if (i == kNotBuilt) return false;
     const btTransform local = poseFromTransform().inverse() * part.poseFromTransform();
-    const btTransform& expected =
-        built_.size() == 1 ? btTransform::getIdentity() : builtLocals_[it - built_.begin()];
+    const btTransform& expected = built_.size() == 1 ? btTransform::getIdentity() : builtLocals_[i];
     return !samePose(local, expected);
 }
 
@@ -148,8 +162,10 @@ void PhysicsBody::rebuildShape(const btTransform& objectPose) {
     built_.clear();
     builtLocals_.clear();
     releaseShapeUsers();
+    closePartHoles();
     for (ColliderProxy* p : parts_) {
         if (p->collider()) {
+            p->builtSlot = built_.size();
             built_.push_back(p);
             shapeUsers_.push_back(p);
             p->shapeUser = this;

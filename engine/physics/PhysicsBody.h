@@ -40,7 +40,11 @@ class PhysicsBody {
     // ---- parts ----
     void attach(ColliderProxy& part);
     void detach(ColliderProxy& part);
-    const std::vector<ColliderProxy*>& parts() const { return parts_; }
+    /// The wanted parts, in the order they were attached.
+    const std::vector<ColliderProxy*>& parts() {
+        closePartHoles();
+        return parts_;
+    }
     /// Trigger colliders riding on this body (their role is Trigger and body() is this), by serial.
     const std::vector<ColliderProxy*>& riders() const { return riders_; }
     void addRider(ColliderProxy& trigger);
@@ -54,6 +58,11 @@ class PhysicsBody {
     void dropShapeOf(const ColliderProxy& part);
     /// True when a part sits elsewhere on the body than when it was built.
     bool partMoved(const ColliderProxy& part) const;
+    /// Drops the parts list's holes, keeping the order.
+    void closePartHoles();
+    /// The built shape's child index of `part`, or kNotBuilt.
+    size_t builtIndexOf(const ColliderProxy& part) const;
+    static constexpr size_t kNotBuilt = static_cast<size_t>(-1);
     /// A part's shape was resized in place.
     void partResized();
 
@@ -123,7 +132,8 @@ class PhysicsBody {
     BulletWorld& world_;
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;
-    std::vector<ColliderProxy*> parts_;  // wanted membership
+    std::vector<ColliderProxy*> parts_;  // wanted membership; null where a part was detached
+    size_t partHoles_ = 0;
     std::vector<ColliderProxy*> riders_;
     std::vector<ColliderProxy*> built_;  // membership of the built shape, by child index; null once detached
     std::vector<ColliderProxy*> shapeUsers_;  // whose shapes the built shape holds

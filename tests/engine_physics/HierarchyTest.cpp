@@ -191,6 +191,44 @@ TEST_F(PhysicsTest, DisabledColliderStopsCollidingAndQueriesSkipIt) {
     EXPECT_LT(rb.position().y, 0);
 }
 
+TEST_F(PhysicsTest, PartsDetachedAnywhereLeaveTheOthersFoundAsThemselves) {
+    // Six boxes in a row on one kinematic body; parts go away from the middle,
+    // the front and the back, and come back. A ray down onto each box must
+    // report that box, or nothing once it is gone.
+    engine::GameObject& row = object("Row", Vec3(0));
+    std::vector<engine::BoxCollider*> boxes;
+    for (int i = 0; i < 6; ++i) {
+        auto& box = row.addComponent<engine::BoxCollider>();
+        box.setCenter(Vec3(static_cast<float>(i) * 2, 0, 0));
+        boxes.push_back(&box);
+    }
+    row.addComponent<engine::Rigidbody>().setKinematic(true);
+    const struct {
+        const char* name;
+        std::vector<int> off;
+    } cases[] = {{"all there", {}},
+                 {"middle one gone", {2}},
+                 {"first and last gone", {0, 5}},
+                 {"every other gone", {1, 3, 5}},
+                 {"all back", {}},
+                 {"all but one gone", {0, 1, 2, 4, 5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 6; ++i)
+            boxes[static_cast<size_t>(i)]->setEnabled(std::find(c.off.begin(), c.off.end(), i) ==
+                                                      c.off.end());
+        steps(1);
+        for (int i = 0; i < 6; ++i) {
+            const bool gone = std::find(c.off.begin(), c.off.end(), i) != c.off.end();
+            const auto hit = physics.raycast(Vec3(static_cast<float>(i) * 2, 5, 0), -engine::kUp, 10);
+            ASSERT_EQ(hit.has_value(), !gone) << i;
+            if (hit) {
+                EXPECT_EQ(hit->collider, boxes[static_cast<size_t>(i)]) << i;
+            }
+        }
+    }
+}
+
 TEST_F(PhysicsTest, ServiceOutlivedByComponentsLeavesThemSafe) {
     auto engine2 = std::make_unique<engine::Engine>();
     engine::GameObject& o = engine2->world().createObject("Lonely");
