@@ -27,6 +27,7 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+inline constexpr float kPi = 3.14159265f;
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kForward{0, 0, 1};

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // Signed distances in cell units (the cell spans -1..1 on both axes, y up); negative inside.
 float circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kSegments = 14;  // around round shapes: low-poly, still reads as round
 
 class Builder {

@@ -5,13 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 namespace {
 constexpr float kGravity = 9.81f;
-constexpr float kPi = 3.14159265f;
 }  // namespace
 
 void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
