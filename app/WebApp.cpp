@@ -22,7 +22,7 @@ namespace app {
 namespace {
 
 constexpr const char* kFirstScene = "Boot";
-/// The page mounts the browser's persistent storage here before the program starts.
+/// The page mounts the browser's persistent storage here, and takes its lock, before the program starts.
 constexpr const char* kDataDir = "/data";
 
 engine::EngineConfig pageConfig(const AppOptions& options) {

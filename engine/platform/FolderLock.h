@@ -8,6 +8,14 @@
 /// locked. Within one process every holder of the same folder shares one lock
 /// (a test or a second store in the same run never waits on itself); a process
 /// forked from a holder does not inherit it. Main thread only.
+///
+/// In the browser the data folder is the page's IndexedDB storage, which every
+/// tab of the page shares, and the lock is the browser's lock on it (Web Locks):
+/// the page asks for it before the program starts, waits for it as long as a
+/// second desktop copy would, and holds it for the page's life, so the first
+/// tab owns the folder and another tab only reads (web/shell.html). A browser
+/// without Web Locks (or a page served neither over https nor from localhost)
+/// has no lock to give: every tab then writes, and the page says so once.
 
 #include <chrono>
 #include <filesystem>

@@ -20,7 +20,8 @@
 /// One running copy of the game owns the data folder (an advisory lock, see
 /// FolderLock, taken when the store opens or at its first write). A second copy
 /// waits up to two seconds for it, then reads the save but never writes it; one
-/// warning line says so, and every write returns false.
+/// warning line says so, and every write returns false. In the browser the
+/// same holds for tabs of the page, which share one save folder.
 ///
 /// A file that cannot be parsed, is not an object, or is a folder is damaged:
 /// it is reported with one warning line naming the file and the fault, moved

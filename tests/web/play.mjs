@@ -1,7 +1,9 @@
 // Plays the browser build in headless Chromium emulating a phone: taps through
 // the start panel, aims by swiping the marker onto the enemies and shoots by
 // lifting the finger until the first stage clears, then reloads the page and
-// checks the save survived. Then measures the stress stage's frame cost in the
+// checks the save survived. A second tab of the page, opened while the first
+// plays, must only read the save: its play and its reload leave the first
+// tab's save as it was. Then measures the stress stage's frame cost in the
 // page against the native bench_stress when a native build is given.
 //
 //   node tests/web/play.mjs [--out DIR] [--native-bench PATH/bench_stress]
@@ -120,7 +122,11 @@ async function newPage() {
   await page.emulate({ viewport: phone, userAgent });
   await page.evaluateOnNewDocument(watchFirstStageFrame);
   page.on('pageerror', (e) => failures.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error' || verbose) note(`console: ${m.text()}`); });
+  page.consoleLines = [];
+  page.on('console', (m) => {
+    page.consoleLines.push(m.text());
+    if (m.type() === 'error' || verbose) note(`console: ${m.text()}`);
+  });
   return page;
 }
 
@@ -316,6 +322,24 @@ await tap(page, 360, 250);
 check(await until(page, playFields, (l) => first(l, 'GameManager')?.IsReady, 10) !== null,
   'a tap outside the start panel starts play');
 
+// A second tab of the page while the first plays: the first owns the save, so
+// the second waits for it as long as a second desktop copy would, then says
+// once that it only reads (the desktop's line, with the browser's folder).
+const readOnlyLine = 'another running copy of the game is using /data; this run reads the save but never writes it';
+const saidReadOnly = (tab) => tab.consoleLines.filter((t) => t.includes(readOnlyLine)).length;
+const second = await newPage();
+await second.bringToFront();
+const secondVisit = await open(second, fixedStep);
+check(secondVisit.line.scene === 'stage001', `a second tab opens stage001 as well (opened ${secondVisit.line.scene})`);
+check(saidReadOnly(second) === 1, `a second tab of the page says once that it only reads the save (${saidReadOnly(second)} times)`);
+check(saidReadOnly(page) === 0, 'the first tab owns the save (it never says it only reads)');
+// Back on the first tab: leaving it paused the game, as leaving a phone app does; "Resume" plays on.
+await page.bringToFront();
+const paused = (l) => first(l, 'PauseControl')?.isPause;
+check(await until(page, 'PauseControl.isPause', paused, 5) !== null, 'the first tab paused while the second was in front');
+await tap(page, 360, 710);  // "Resume"
+check(await until(page, 'PauseControl.isPause', (l) => !paused(l), 5) !== null, 'the first tab plays on after "Resume"');
+
 let shotsFired = 0, arrowsSeen = 0, hits = 0, misses = 0;
 const stageEnd = Date.now() + wallSeconds * 4000;
 for (let attempt = 0; attempt < 40 && Date.now() < stageEnd; ++attempt) {
@@ -350,10 +374,10 @@ check(end !== null && objectsOf(end, 'ResultControl').length > 0, 'stage001 clea
 await gameFrames(page, 120);
 await page.screenshot({ path: join(shots, 'cleared.png') });
 
-// ---- 3. The clear was kept: the browser's storage holds it, and a reload opens level 2 ----
+// ---- 3. The clear was kept: the browser's storage holds it ----
 
 /// The save file as the page's IndexedDB holds it (not the page's copy in memory), or null.
-const storedSave = () => page.evaluate(() => new Promise((done) => {
+const storedSave = (tab = page) => tab.evaluate(() => new Promise((done) => {
   const open = indexedDB.open('/data');
   open.onerror = () => done(null);
   open.onsuccess = () => {
@@ -371,12 +395,44 @@ const keptFor = Date.now() + 30000;
 let stored = null;
 while (Date.now() < keptFor && !((stored = await storedSave())?.clearstage?.int >= 0)) await gameFrames(page, 10);
 check(stored?.clearstage?.int === 0, `the browser's storage holds the clear of level 1 (${JSON.stringify(stored?.clearstage)})`);
+
+// ---- 4. The second tab's play and reload leave that save as it is; a reload of the first opens level 2 ----
+
+/// Waits until `tab` shows `scene` (within `seconds` of game time).
+const inScene = (tab, scene, seconds) => until(tab, 'GameManager.IsReady', (l) => l.scene === scene, seconds);
+// The second tab still holds the save as it was before the clear (nothing
+// cleared, no coins). Leaving its options saves everything it holds, which
+// would undo the first tab's clear if it were written.
+await second.bringToFront();
+await gameFrames(second, 60);
+await tap(second, 580, 130);  // "Options"
+check(await inScene(second, 'Option', 10) !== null, 'the second tab opens its options');
+await gameFrames(second, 30);
+await tap(second, 360, 130);  // leaving the options saves them
+check(await inScene(second, 'stage001', 10) !== null, 'the second tab leaves its options for stage001');
+await gameFrames(second, 60);
+/// The progress in a save: what the second tab would undo if it wrote.
+const progressOf = (save) => JSON.stringify({ clearstage: save?.clearstage, coins: save?.coins });
+const kept = progressOf(stored);
+const afterPlay = progressOf(await storedSave(second));
+check(afterPlay === kept, `the first tab's save is kept after the second tab's play (${afterPlay})`);
+// Reloaded, it waits and reads only again, now reading what the first tab saved.
+second.consoleLines = [];
+const secondReloaded = await open(second, fixedStep, true);
+check(secondReloaded.line.scene === 'stage002',
+  `the second tab, reloaded, reads the first tab's progress (opened ${secondReloaded.line.scene})`);
+check(saidReadOnly(second) === 1, 'the second tab, reloaded, again says once that it only reads the save');
+await gameFrames(second, 30);
+await second.close();
+const afterClose = progressOf(await storedSave());
+check(afterClose === kept, `the first tab's save is kept after the second tab's reload and close (${afterClose})`);
+await page.bringToFront();
 const reloaded = await open(page, fixedStep, true);
 check(reloaded.line.scene === 'stage002', `after a reload the saved progress opens stage002 (opened ${reloaded.line.scene})`);
 await gameFrames(page, 60);
 await page.screenshot({ path: join(shots, 'reloaded.png') });
 
-// ---- 4. The stress stage's frame cost, by the page's own timer around each frame ----
+// ---- 5. The stress stage's frame cost, by the page's own timer around each frame ----
 
 // Played as bench_stress plays it: five arrows a volley, the shortest cool-down,
 // a volley every 24 frames landing short of the enemies (at Z 15), 900 frames
@@ -444,7 +500,7 @@ check(maxFlying > 100, `the stress stage's volleys multiply in the page (${maxFl
 await page.close();
 await cleanUp();
 
-// ---- 5. The download, and the native figures in the same run ----
+// ---- 6. The download, and the native figures in the same run ----
 
 /// Bytes of the page's files as served, gzip -9 and brotli (best) compressed.
 function downloadSize(dir) {
