@@ -18,6 +18,7 @@
 #include "game/stage/GameManager.h"
 #include "game/targets/TargetManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RunUntil.h"
 
 namespace chara_test {
 
@@ -74,11 +75,7 @@ class CharaFixture : public testing::Test {
     /// Frames until `done` holds (at most `limit`); whether it did.
     template <class Pred>
     bool runUntil(Pred done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            engine.frame(Dt);
-        }
-        return done();
+        return testsupport::runUntil([&] { engine.frame(Dt); }, done, limit);
     }
     void play() { gm->IsReady = true; }
     bool logged(std::string_view text) const { return logCapture.contains(text); }

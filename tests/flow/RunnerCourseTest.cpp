@@ -15,6 +15,7 @@
 #include "game/flow/PauseControl.h"
 #include "game/flow/ResultControl.h"
 #include "game/flow/RunnerSelectControl.h"
+#include "tests/support/RunUntil.h"
 
 namespace flow_test {
 namespace {
@@ -30,11 +31,7 @@ class RunnerCourseTest : public FlowFixture {
   protected:
     template <class Pred>
     bool runUntil(Pred done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
+        return testsupport::runUntil([&] { frames(1); }, done, limit);
     }
     bool reached(const std::string& scene) {
         return runUntil([&] { return world.activeSceneName() == scene; }, 120);

@@ -14,6 +14,7 @@
 #include "game/flow/ResultControl.h"
 #include "game/targets/TarEnemy.h"
 #include "game/targets/TargetManager.h"
+#include "tests/support/RunUntil.h"
 
 namespace flow_test {
 namespace {
@@ -53,11 +54,7 @@ class ScenarioTest : public testing::Test {
     }
     template <class Pred>
     bool runUntil(Pred done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
+        return testsupport::runUntil([&] { frame(); }, done, limit);
     }
     /// A tap: pressed in one frame, lifted in the next.
     void tap(engine::Vec2 at) {

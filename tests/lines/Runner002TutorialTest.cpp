@@ -20,6 +20,7 @@
 #include "game/flow/TutorialControl.h"
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/TempDir.h"
 
 namespace lines_test {
@@ -45,11 +46,7 @@ class Runner002TutorialTest : public testing::Test {
     }
     template <class Pred>
     bool runUntil(Pred done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
+        return testsupport::runUntil([&] { frames(1); }, done, limit);
     }
     void tap(engine::Vec2 at) {
         engine.input().push(engine::Input::EventType::Down, at);

@@ -14,6 +14,7 @@
 #include "game/core/GameParameter.h"
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/TempDir.h"
 
 namespace runner_test {
@@ -112,11 +113,7 @@ class Course {
     /// Frames until `done` holds, for at most `seconds` of play; whether it did.
     template <class Pred>
     bool runUntil(Pred done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / Dt); ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
+        return testsupport::runUntil([&] { frames(1); }, done, static_cast<int>(seconds / Dt));
     }
 
   private:
