@@ -50,6 +50,7 @@ bool PhysicsBody::isDynamic() const { return !body_->isStaticOrKinematicObject()
 void PhysicsBody::attach(ColliderProxy& part) {
     if (part.partsListedIn != this) {
         if (part.partsListedIn) part.partsListedIn->detach(part);
+        closePartHoles();  // a part that leaves and comes back must not grow the list
         part.partSlot = parts_.size();
         parts_.push_back(&part);
         part.partsListedIn = this;

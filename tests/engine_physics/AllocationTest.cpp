@@ -97,6 +97,38 @@ TEST_F(PhysicsTest, PooledBodiesComingAndGoingAllocateNothing) {
     EXPECT_GT(engine::BulletHeap::cachedBlocks(), 0u);
 }
 
+TEST_F(PhysicsTest, PartsLeavingAndComingBackAllocateNothing) {
+    // A body whose parts are switched off and on again while it stays, each
+    // part in turn, within one step or across steps, as a pooled part given
+    // back and taken again in the same frame would.
+    ground();
+    engine::GameObject& o = object("Compound", Vec3(0, 2, 0));
+    std::vector<engine::BoxCollider*> parts;
+    for (int i = 0; i < 4; ++i) {
+        auto& box = o.addComponent<engine::BoxCollider>();
+        box.setCenter(Vec3(static_cast<float>(i) - 1.5f, 0, 0));
+        parts.push_back(&box);
+    }
+    o.addComponent<engine::Rigidbody>().setKinematic(true);
+    auto play = [&](int step) {
+        engine::BoxCollider& part = *parts[static_cast<size_t>(step / 3 % 4)];
+        part.setEnabled(false);
+        if (step % 3 != 0) part.setEnabled(true);
+        steps(1);
+    };
+    // Each part goes and comes back once, across steps, before counting; then
+    // the first time one does so within a step is counted too.
+    for (size_t i = 0; i < parts.size(); ++i) {
+        parts[i]->setEnabled(false);
+        steps(1);
+        parts[i]->setEnabled(true);
+        steps(1);
+    }
+    AllocationCounter::start();
+    for (int s = 0; s < 200; ++s) play(s);
+    EXPECT_EQ(AllocationCounter::stop(), 0);
+}
+
 TEST_F(PhysicsTest, JointsAddedAndBrokenOverAndOverAllocateNothing) {
     // Like balls hooking onto a rope: a hinge added to a hanging body, broken
     // by lowering its break force, added again.
