@@ -21,6 +21,7 @@
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
 #include "tests/support/RunUntil.h"
+#include "tests/support/ScreenStroke.h"
 #include "tests/support/TempDir.h"
 
 namespace lines_test {
@@ -55,20 +56,8 @@ class Runner002TutorialTest : public testing::Test {
     }
     /// A finger from the middle lane to the ground past the lane on its right, at `z`.
     void stroke(float z) {
-        const engine::Camera* cam = engine::Camera::main();
-        ASSERT_NE(cam, nullptr);
-        const engine::Vec3 a = cam->worldToScreenPoint({0, 0, z});
-        const engine::Vec3 b = cam->worldToScreenPoint({2.4f, -0.02f, z});
-        engine.input().push(engine::Input::EventType::Down, {a.x, a.y});
-        frames(1);
-        for (int i = 1; i <= 10; ++i) {
-            const float t = static_cast<float>(i) / 10;
-            engine.input().push(engine::Input::EventType::Move,
-                                {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-            frames(1);
-        }
-        engine.input().push(engine::Input::EventType::Up, {b.x, b.y});
-        frames(1);
+        EXPECT_TRUE(testsupport::strokeOnScreen(engine, {0, 0, z}, {2.4f, -0.02f, z}, [&] { frames(1); }))
+            << "no main camera";
     }
     float leadZ() {
         float z = -1000;

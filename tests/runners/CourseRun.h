@@ -15,6 +15,7 @@
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
 #include "tests/support/RunUntil.h"
+#include "tests/support/ScreenStroke.h"
 #include "tests/support/TempDir.h"
 
 namespace runner_test {
@@ -86,20 +87,7 @@ class Course {
         if (const auto* touch = engine_.world().findObjectOfType<game::TouchOperate>()) {
             EXPECT_TRUE(runUntil([&] { return touch->enabled() && engine_.time().timeScale() > 0; }, 6));
         }
-        const engine::Camera* cam = engine::Camera::main();
-        ASSERT_NE(cam, nullptr);
-        const engine::Vec3 a = cam->worldToScreenPoint(from);
-        const engine::Vec3 b = cam->worldToScreenPoint(to);
-        engine_.input().push(engine::Input::EventType::Down, {a.x, a.y});
-        frames(1);
-        for (int i = 1; i <= 10; ++i) {
-            const float t = static_cast<float>(i) / 10;
-            engine_.input().push(engine::Input::EventType::Move,
-                                 {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-            frames(1);
-        }
-        engine_.input().push(engine::Input::EventType::Up, {b.x, b.y});
-        frames(1);
+        EXPECT_TRUE(testsupport::strokeOnScreen(engine_, from, to, [&] { frames(1); })) << "no main camera";
     }
 
     void tap(engine::Vec2 at) {
