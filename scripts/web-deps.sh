@@ -111,6 +111,12 @@ add_source_entries() {
   "${as_root[@]}" apt-get update -qq || fail "apt-get update failed after adding ${added[*]}"
 }
 
+# One build of the cache at a time: two runs on one machine (CI and a developer)
+# would otherwise delete each other's sources half-way.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9 || fail "could not lock $cache/.lock"
+
 if [ -z "$(source_version bullet)" ]; then add_source_entries; fi
 v=$(installed_version emscripten) || exit 1
 key="emscripten-$v"
