@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/ContentReport.h"
 #include "game/core/ObjectPool.h"
+#include "game/core/ScreenControl.h"
 #include "game/lines/LineObjControl.h"
 #include "game/stage/GameManager.h"
 
@@ -89,12 +90,15 @@ void TouchOperate::onStart() {
 void TouchOperate::onUpdate() {
     const GameManager* gm = GameManager::Instance();
     if (!gm || !gm->IsReady) return;
+    if (gm->IsPause) {
+        if (isLineStart) abandonStroke();
+        return;
+    }
     touchOpe();
 }
 
 void TouchOperate::onDisable() {
     if (isLineStart) abandonStroke();
-    isLineStart = false;
 }
 
 void TouchOperate::touchOpe() {
@@ -139,6 +143,7 @@ bool TouchOperate::castFromCamera(engine::Vec2 screen, int mask, engine::Vec3& p
 }
 
 void TouchOperate::lineBegin(engine::Vec2 screen) {
+    if (ScreenControl::isUiTouch(screen)) return;
     engine::Vec3 hitPoint{0};
     engine::GameObject* lane = nullptr;
     if (!castFromCamera(screen, lineLayer, hitPoint, &lane)) return;
@@ -199,6 +204,7 @@ void TouchOperate::abandonStroke() {
     // Deactivating is giving a pooled object back (and asks no pool for itself while a scene unloads).
     if (lineObj && !lineObj->isDestroying()) lineObj->setActive(false);
     lineObj = {};
+    isLineStart = false;
     showCursor(false);
 }
 

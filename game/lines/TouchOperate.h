@@ -15,6 +15,11 @@
 /// (a new touch began first, or the component was switched off mid-stroke)
 /// gives its line back to the pool, so no half-drawn line is ever left behind.
 ///
+/// While the player has play paused (`GameManager.IsPause`) no stroke is read
+/// and an open one is dropped, and a stroke never begins on a UI element: the
+/// tap on the paused screen that resumes play, or a press on the pause button,
+/// is the UI's, so frozen time can never be used to lay lines.
+///
 /// Ownership: the registry holds references only; drawn lines belong to the
 /// object pool, designer-placed lines to the scene. The cursor is created once
 /// at the first frame and shown or hidden.

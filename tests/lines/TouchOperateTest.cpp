@@ -2,6 +2,7 @@
 #include <string>
 
 #include "LinesFixture.h"
+#include "game/flow/PauseControl.h"
 
 using engine::Vec3;
 using game::LineObjControl;
@@ -188,6 +189,54 @@ TEST_F(TouchOperateTest, NothingIsDrawnBeforePlayBegins) {
     stroke(0, 2.5f);
     EXPECT_EQ(op->lineSerial, 0);
     EXPECT_EQ(pooledLines(), 0);
+}
+
+// The paused screen: its dim area resumes play on a tap, and that tap is the UI's. A stroke
+// begun there, or while play stands paused, lays no line, so frozen time cannot be used to draw.
+class PausedStrokeTest : public LinesFixture {
+  protected:
+    PausedStrokeTest() {
+        pause = world.instantiate(*load("Prefabs/UI/Pause")).getComponent<game::PauseControl>();
+        frames(1);
+    }
+    game::PauseControl* pause = nullptr;
+};
+
+TEST_F(PausedStrokeTest, WhilePausedNoStrokeIsReadAndAnOpenOneIsDropped) {
+    ASSERT_NE(pause, nullptr);
+    down(0);
+    move(1);
+    LineObjControl* open = drawing();
+    ASSERT_NE(open, nullptr);
+    pause->Pause();
+    frames(1);
+    EXPECT_FALSE(op->isLineStart);
+    EXPECT_FALSE(open->gameObject().activeSelf());
+    EXPECT_FALSE(op->cursorObj->activeSelf());
+    up();
+    // Strokes over the lanes with the panel's buttons out of the way still draw nothing.
+    const int serial = op->lineSerial;
+    gm->IsPause = true;
+    pause->objPanel->setActive(false);
+    stroke(0, 2.5f);
+    EXPECT_EQ(op->lineSerial, serial);
+    EXPECT_EQ(op->LineCount(), 0);
+}
+
+TEST_F(PausedStrokeTest, TheTapThatResumesPlayDrawsNoLine) {
+    ASSERT_NE(pause, nullptr);
+    pause->Pause();
+    frames(1);
+    ASSERT_TRUE(gm->IsPause);
+    // Down on a lane (under the panel's dim area), across to the next lane, up: the press resumes play.
+    stroke(0, 2.5f);
+    EXPECT_FALSE(gm->IsPause) << "the tap on the paused screen plays on";
+    EXPECT_EQ(op->lineSerial, 0);
+    EXPECT_EQ(op->LineCount(), 0);
+    EXPECT_EQ(pooledLines(), 0);
+    // The next stroke, in play, draws as ever.
+    stroke(0, 2.5f);
+    EXPECT_EQ(op->LineCount(), 1);
 }
 
 }  // namespace
