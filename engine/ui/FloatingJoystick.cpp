@@ -11,6 +11,7 @@ void FloatingJoystick::reflect(TypeBuilder<FloatingJoystick>& t) {
     QUIVER_FIELD(t, FloatingJoystick, handle);
     QUIVER_FIELD(t, FloatingJoystick, handleRange);
     QUIVER_FIELD(t, FloatingJoystick, deadZone);
+    QUIVER_FIELD(t, FloatingJoystick, response);
     t.property("horizontal", &FloatingJoystick::horizontal);
     t.property("vertical", &FloatingJoystick::vertical);
 }
@@ -38,8 +39,10 @@ void FloatingJoystick::pointerDrag(Vec2 screen) {
     Vec2 v = (screen - centre_) / radiusScreen;
     const float len = glm::length(v);
     if (len > 1) v /= len;
-    input_ = len < deadZone ? Vec2(0) : v;
-    if (handle) handle->setAnchoredPosition(input_ * radiusLocal * handleRange);
+    const Vec2 offset = len < deadZone ? Vec2(0) : v;
+    input_ = offset * response;
+    // The handle shows where the finger is, not how strongly the stick answers.
+    if (handle) handle->setAnchoredPosition(offset * radiusLocal * handleRange);
 }
 
 void FloatingJoystick::pointerUp(Vec2, bool) { release(); }

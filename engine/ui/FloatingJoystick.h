@@ -3,7 +3,9 @@
 /// (its rectangle; give the object a raycast-target Image, which may be fully
 /// transparent). Dragging moves the handle up to `handleRange` times the
 /// background's radius from the centre; `horizontal()` and `vertical()` give
-/// the offset in [-1, 1] (0 inside `deadZone`). Releasing hides the stick and
+/// the offset in [-1, 1] (0 inside `deadZone`) times `response`, the value a
+/// full deflection reports (1: the offset itself; less makes a gentler stick,
+/// whatever a game does with the values). Releasing hides the stick and
 /// returns both to 0. Its area is part of the game view, not UI, for
 /// `UiSystem::isPointerOverUi`.
 
@@ -23,6 +25,7 @@ class FloatingJoystick : public Component, public PointerHandler {
     Ref<RectTransform> handle;
     float handleRange = 1;
     float deadZone = 0;
+    float response = 1;
 
     float horizontal() const { return input_.x; }
     float vertical() const { return input_.y; }

@@ -192,3 +192,25 @@ TEST_F(ControlsTest, FloatingJoystickGivesTheOffsetFromWhereTheFingerWentDown) {
     EXPECT_EQ(stick.direction(), Vec2(0));
     EXPECT_FALSE(bg.activeSelf());
 }
+
+TEST_F(ControlsTest, FloatingJoystickResponseScalesWhatItReportsPastTheDeadZone) {
+    GameObject& area = add("Floating Joystick", Vec2(0), Vec2(1), Vec2(0), Vec2(0));
+    area.addComponent<Image>().color = Color{1, 1, 1, 0};
+    GameObject& bg = add("Background", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200), &area);
+    GameObject& handle = add("Handle", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(80), &bg);
+    auto& stick = area.addComponent<FloatingJoystick>();
+    stick.background = Ref<RectTransform>(bg.getComponent<RectTransform>());
+    stick.handle = Ref<RectTransform>(handle.getComponent<RectTransform>());
+    stick.deadZone = 0.2f;
+    stick.response = 0.5f;
+    frame();
+    down(Vec2(200, 300));
+    move(Vec2(215, 300));  // 0.15 of the radius: inside the dead zone
+    EXPECT_EQ(stick.direction(), Vec2(0));
+    move(Vec2(300, 300));  // full deflection to the right
+    EXPECT_NEAR(stick.horizontal(), 0.5f, 1e-5f);
+    EXPECT_NEAR(handle.transform().position().x, 300, 1e-3f) << "the handle stays under the finger";
+    move(Vec2(200, 0));  // far below: clamped to the rim, then scaled
+    EXPECT_NEAR(stick.vertical(), -0.5f, 1e-5f);
+    EXPECT_NEAR(glm::length(stick.direction()), 0.5f, 1e-5f);
+}

@@ -30,7 +30,8 @@ TEST_F(PlayerControlTest, FindsTheJoystickAndReadsItBeforePlayButMovesNothingUnt
     pushStick({200, 0});
     EXPECT_TRUE(runner->reqPos);
     EXPECT_TRUE(runner->reqRot);
-    EXPECT_GT(runner->dir.x, 0.9f);
+    // A full deflection reports the template's response (the stick's strongest value).
+    EXPECT_NEAR(runner->dir.x, runner->stick->response, 1e-4f);
     EXPECT_NEAR(runner->dir.z, 0, 1e-4f);
     frames(10);
     EXPECT_NEAR(body->velocity().x, 0, 1e-3f);
@@ -65,7 +66,7 @@ TEST_F(PlayerControlTest, RequestsOfFramesBetweenTwoStepsCollapseIntoTheLatest) 
     engine.frame(0.004f);
     ASSERT_EQ(physics.stepCount(), steps) << "no step between these frames";
     EXPECT_TRUE(runner->reqPos);
-    EXPECT_LT(runner->dir.x, -0.9f);
+    EXPECT_NEAR(runner->dir.x, -runner->stick->response, 1e-4f);
     oneStep();
     EXPECT_LT(body->velocity().x, -1.0f) << "one pull, towards the latest direction";
 }
