@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Autoplay.h"
 #include "app/DataCheck.h"
 #include "app/Fail.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
+#include "bot/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/AssetsDir.h"
 #include "engine/platform/FrameClock.h"
@@ -17,6 +17,8 @@
 #include "engine/render/Renderer.h"
 
 namespace app {
+
+using bot::Autoplay;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "game/targets/TarEnemyGenerator.h"
 #include "tests/support/QuiverBinary.h"
 
-using app::Autoplay;
 using autoplay_test::BotRun;
 using autoplay_test::TempDir;
-using Outcome = app::Autoplay::Outcome;
+using bot::Autoplay;
+using Outcome = bot::Autoplay::Outcome;
 
 namespace {
 

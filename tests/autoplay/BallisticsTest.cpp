@@ -1,4 +1,4 @@
-#include "app/Ballistics.h"
+#include "bot/Ballistics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "game/bow/ArrowControl.h"
 
 using namespace engine;
-using app::Ballistics;
 using autoplay_test::TempDir;
+using bot::Ballistics;
 
 namespace {
 

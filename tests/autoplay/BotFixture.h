@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../support/TempDir.h"
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "game/core/GameParameter.h"
 
@@ -29,10 +29,10 @@ class BotRun {
 
     /// Loads `scene` and plays with `settings` until the bot is done or
     /// `maxSeconds` of frames have run.
-    const std::vector<app::Autoplay::LevelResult>& play(const std::string& scene,
-                                                        app::Autoplay::Settings settings, float maxSeconds) {
+    const std::vector<bot::Autoplay::LevelResult>& play(const std::string& scene,
+                                                        bot::Autoplay::Settings settings, float maxSeconds) {
         EXPECT_EQ(engine_.world().loadSceneNow(scene), "");
-        bot_ = std::make_unique<app::Autoplay>(engine_, settings);
+        bot_ = std::make_unique<bot::Autoplay>(engine_, settings);
         for (int i = 0; i < static_cast<int>(maxSeconds / Dt) && !bot_->finished(); ++i) {
             bot_->beforeFrame();
             engine_.frame(Dt);
@@ -48,7 +48,7 @@ class BotRun {
     }
 
     engine::Engine engine_;
-    std::unique_ptr<app::Autoplay> bot_;
+    std::unique_ptr<bot::Autoplay> bot_;
 };
 
 }  // namespace autoplay_test

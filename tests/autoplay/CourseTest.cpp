@@ -10,9 +10,9 @@
 #include "BotFixture.h"
 #include "game/core/StageData.h"
 
-using app::Autoplay;
 using autoplay_test::BotRun;
 using autoplay_test::TempDir;
+using bot::Autoplay;
 
 TEST(CourseTest, EveryStageIsClearedWithTheUpgradesAtLevelOne) {
     constexpr int Levels = 19;

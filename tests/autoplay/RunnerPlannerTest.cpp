@@ -10,18 +10,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/LinePlanner.h"
-#include "app/RunnerSnapshot.h"
-#include "app/StickPlanner.h"
+#include "bot/LinePlanner.h"
+#include "bot/RunnerSnapshot.h"
+#include "bot/StickPlanner.h"
 
 namespace {
 
-using app::LaneState;
-using app::LinePlan;
-using app::LinePlanner;
-using app::RunnerSnapshot;
-using app::StickPlanner;
-using app::StickState;
+using bot::LaneState;
+using bot::LinePlan;
+using bot::LinePlanner;
+using bot::RunnerSnapshot;
+using bot::StickPlanner;
+using bot::StickState;
 
 constexpr float RivalSpeed = 2.75f;
 

@@ -1,14 +1,14 @@
-#include "app/ShotPlanner.h"
+#include "bot/ShotPlanner.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace engine;
-using app::CourseSnapshot;
-using app::Shot;
-using app::ShotPlanner;
-using app::TargetState;
+using bot::CourseSnapshot;
+using bot::Shot;
+using bot::ShotPlanner;
+using bot::TargetState;
 
 namespace {
 
@@ -35,7 +35,7 @@ TargetState walker(int id, Vec3 at, int life = 1, float speed = 1) {
     return t;
 }
 
-app::Ballistics pathOf(const CourseSnapshot& c) { return {c.tip, c.arrowSpeed, c.gravityY, c.fixedStep}; }
+bot::Ballistics pathOf(const CourseSnapshot& c) { return {c.tip, c.arrowSpeed, c.gravityY, c.fixedStep}; }
 
 /// Height of the shot's path where it passes ground point `at`, and how far
 /// `at` lies beside the path.
@@ -157,7 +157,7 @@ TEST(ShotPlannerTest, AGateOnThePathMakesItsTargetTheBetterShot) {
 
 TEST(ShotPlannerTest, MeetsAFallingCoinInTheAir) {
     CourseSnapshot c = course();
-    const app::CoinState coin{4, {1, 3, 15}, {0, 6, -1}, 2.5f};
+    const bot::CoinState coin{4, {1, 3, 15}, {0, 6, -1}, 2.5f};
     const Shot shot = ShotPlanner().aimAtCoin(c, coin);
     ASSERT_TRUE(shot.valid());
     const float t = shot.arrival;

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "game/core/GameParameter.h"
 #include "game/core/ObjectPool.h"
@@ -157,7 +157,7 @@ TEST(Soak, AutoplayThroughManyLevelsStaysCleanAndStopsGrowing) {
     engine.log().setSink([&](engine::LogLevel level, std::string_view line) {
         if (level != engine::LogLevel::Info && complaints.size() < 20) complaints.emplace_back(line);
     });
-    app::Autoplay bot(engine, app::Autoplay::Settings{});
+    bot::Autoplay bot(engine, bot::Autoplay::Settings{});
     ASSERT_EQ(engine.world().loadSceneNow("Boot"), "");
 
     const auto& courseList = game::RunnerSelectControl::Courses;
@@ -178,7 +178,7 @@ TEST(Soak, AutoplayThroughManyLevelsStaysCleanAndStopsGrowing) {
             current.objectsAtStart = engine.world().objectCount();
         }
         if (bot.results().size() <= levels.size()) continue;
-        current.result = app::Autoplay::describe(bot.results().back());
+        current.result = bot::Autoplay::describe(bot.results().back());
         if (const auto* pool = engine.world().findObjectOfType<game::ObjectPool>())
             current.pool = pool->listSizes();
         levels.push_back(current);

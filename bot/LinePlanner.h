@@ -12,9 +12,9 @@
 
 #include <vector>
 
-#include "app/RunnerSnapshot.h"
+#include "bot/RunnerSnapshot.h"
 
-namespace app {
+namespace bot {
 
 struct LinePlan {
     float fromX = 0;  ///< centre of the lane the stroke starts on
@@ -61,4 +61,4 @@ class LinePlanner {
     static float worth(const RunnerSnapshot& course, const LaneState& a, const LaneState& b, float z);
 };
 
-}  // namespace app
+}  // namespace bot

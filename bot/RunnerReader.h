@@ -12,14 +12,14 @@
 
 #include <vector>
 
-#include "app/RunnerSnapshot.h"
+#include "bot/RunnerSnapshot.h"
 #include "engine/core/Engine.h"
 
 namespace game {
 class GameManager;
 }
 
-namespace app {
+namespace bot {
 
 class RunnerReader {
   public:
@@ -52,4 +52,4 @@ class RunnerReader {
     std::vector<engine::GameObject*> laneObjects_;
 };
 
-}  // namespace app
+}  // namespace bot

@@ -1,9 +1,9 @@
-#include "app/LinePlanner.h"
+#include "bot/LinePlanner.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -113,4 +113,4 @@ float LinePlanner::worth(const RunnerSnapshot& course, const LaneState& a, const
     return total;
 }
 
-}  // namespace app
+}  // namespace bot

@@ -10,10 +10,10 @@
 /// their extra arrows. The shot being aimed keeps its place unless another is
 /// clearly better, so the finger does not wander between targets.
 
-#include "app/Ballistics.h"
-#include "app/CourseSnapshot.h"
+#include "bot/Ballistics.h"
+#include "bot/CourseSnapshot.h"
 
-namespace app {
+namespace bot {
 
 struct Shot {
     enum class Kind { None, Target, Barrel, Coin };
@@ -73,4 +73,4 @@ class ShotPlanner {
     static Ballistics pathOf(const CourseSnapshot& course);
 };
 
-}  // namespace app
+}  // namespace bot

@@ -1,4 +1,4 @@
-#include "app/RunnerPilot.h"
+#include "bot/RunnerPilot.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -156,4 +156,4 @@ void RunnerPilot::steer(Finger& finger) {
     finger.moveTo(stickCentre_ + onScreenWay * radius);
 }
 
-}  // namespace app
+}  // namespace bot

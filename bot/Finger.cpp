@@ -1,8 +1,8 @@
-#include "app/Finger.h"
+#include "bot/Finger.h"
 
 #include "engine/input/Input.h"
 
-namespace app {
+namespace bot {
 
 void Finger::press(engine::Vec2 p) {
     input_.push(engine::Input::EventType::Down, p);
@@ -20,4 +20,4 @@ void Finger::lift() {
     down_ = false;
 }
 
-}  // namespace app
+}  // namespace bot

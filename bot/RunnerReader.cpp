@@ -1,4 +1,4 @@
-#include "app/RunnerReader.h"
+#include "bot/RunnerReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,7 +16,7 @@
 #include "game/lines/TouchOperate.h"
 #include "game/stage/GameManager.h"
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -194,4 +194,4 @@ void RunnerReader::readObject(engine::GameObject& object, RunnerSnapshot& out) c
     }
 }
 
-}  // namespace app
+}  // namespace bot

@@ -12,7 +12,7 @@
 
 #include "engine/core/Math.h"
 
-namespace app {
+namespace bot {
 
 /// A lane along +Z. `danger` holds one flag per `CellLength` of its length from
 /// `zMin`: a hazard was there lately, or there is no floor below (the sea).
@@ -104,4 +104,4 @@ struct RunnerSnapshot {
     }
 };
 
-}  // namespace app
+}  // namespace bot

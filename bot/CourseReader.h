@@ -9,14 +9,14 @@
 
 #include <vector>
 
-#include "app/CourseSnapshot.h"
+#include "bot/CourseSnapshot.h"
 #include "engine/core/Engine.h"
 
 namespace game {
 class GameManager;
 }
 
-namespace app {
+namespace bot {
 
 class CourseReader {
   public:
@@ -39,4 +39,4 @@ class CourseReader {
     std::vector<GateTrack> gateTracks_;
 };
 
-}  // namespace app
+}  // namespace bot

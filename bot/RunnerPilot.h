@@ -12,11 +12,11 @@
 
 #include <vector>
 
-#include "app/Finger.h"
-#include "app/LinePlanner.h"
-#include "app/RunnerReader.h"
-#include "app/RunnerSnapshot.h"
-#include "app/StickPlanner.h"
+#include "bot/Finger.h"
+#include "bot/LinePlanner.h"
+#include "bot/RunnerReader.h"
+#include "bot/RunnerSnapshot.h"
+#include "bot/StickPlanner.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -27,7 +27,7 @@ namespace game {
 class GameManager;
 }
 
-namespace app {
+namespace bot {
 
 class RunnerPilot {
   public:
@@ -76,4 +76,4 @@ class RunnerPilot {
     engine::Vec2 stickCentre_{0};
 };
 
-}  // namespace app
+}  // namespace bot

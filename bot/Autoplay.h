@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CourseReader.h"
-#include "app/CourseSnapshot.h"
-#include "app/Finger.h"
-#include "app/RunnerPilot.h"
-#include "app/ShotPlanner.h"
+#include "bot/CourseReader.h"
+#include "bot/CourseSnapshot.h"
+#include "bot/Finger.h"
+#include "bot/RunnerPilot.h"
+#include "bot/ShotPlanner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 
@@ -40,7 +40,7 @@ class GameStartControl;
 class MarkerControl;
 }  // namespace game
 
-namespace app {
+namespace bot {
 
 class Autoplay {
   public:
@@ -155,4 +155,4 @@ class Autoplay {
     std::vector<engine::Graphic*> hits_;
 };
 
-}  // namespace app
+}  // namespace bot

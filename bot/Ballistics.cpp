@@ -1,8 +1,8 @@
-#include "app/Ballistics.h"
+#include "bot/Ballistics.h"
 
 #include <cmath>
 
-namespace app {
+namespace bot {
 
 Ballistics::Ballistics(engine::Vec3 tip, float speed, float gravityY, float fixedStep)
     : tip_(tip), speed_(speed), gravity_(gravityY), fixedStep_(fixedStep) {}
@@ -30,4 +30,4 @@ std::optional<float> Ballistics::reachFor(float distance, float height) const {
     return (-b + std::sqrt(disc)) / (2 * a);
 }
 
-}  // namespace app
+}  // namespace bot

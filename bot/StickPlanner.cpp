@@ -1,9 +1,9 @@
-#include "app/StickPlanner.h"
+#include "bot/StickPlanner.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -69,4 +69,4 @@ engine::Vec2 StickPlanner::steer(const StickState& stick) const {
     return StickState::direction(heading) * (gathering ? GatherPace : 1.0f);
 }
 
-}  // namespace app
+}  // namespace bot

@@ -1,4 +1,4 @@
-#include "app/ShotPlanner.h"
+#include "bot/ShotPlanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "game/gimmicks/GmkExplosion.h"
 #include "game/targets/TarEnemy.h"
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -213,4 +213,4 @@ Shot ShotPlanner::plan(const CourseSnapshot& course, const Shot& current) const 
     return best;
 }
 
-}  // namespace app
+}  // namespace bot

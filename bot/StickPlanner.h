@@ -6,9 +6,9 @@
 /// The answer is the stick's deflection in world terms (X, Z), of length at
 /// most 1: the heading closest to the wanted one whose way is clear.
 
-#include "app/RunnerSnapshot.h"
+#include "bot/RunnerSnapshot.h"
 
-namespace app {
+namespace bot {
 
 class StickPlanner {
   public:
@@ -29,4 +29,4 @@ class StickPlanner {
     engine::Vec2 target(const StickState& stick, bool& gathering) const;
 };
 
-}  // namespace app
+}  // namespace bot

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "bot/Autoplay.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@
 #include "game/flow/ResultControl.h"
 #include "game/stage/GameManager.h"
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -399,4 +399,4 @@ void Autoplay::tap(engine::Vec2 p) {
     liftNext_ = true;
 }
 
-}  // namespace app
+}  // namespace bot

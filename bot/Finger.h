@@ -10,7 +10,7 @@ namespace engine {
 class Input;
 }
 
-namespace app {
+namespace bot {
 
 class Finger {
   public:
@@ -29,4 +29,4 @@ class Finger {
     engine::Vec2 position_{0};
 };
 
-}  // namespace app
+}  // namespace bot

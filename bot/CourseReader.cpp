@@ -1,4 +1,4 @@
-#include "app/CourseReader.h"
+#include "bot/CourseReader.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -18,7 +18,7 @@
 #include "game/targets/TarMoveSphere.h"
 #include "game/targets/TarMoveWall.h"
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -171,4 +171,4 @@ void CourseReader::addGate(engine::GameObject& object, int factor, double now, C
     out.gates.push_back(gate);
 }
 
-}  // namespace app
+}  // namespace bot

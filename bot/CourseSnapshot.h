@@ -9,7 +9,7 @@
 
 #include "engine/core/Math.h"
 
-namespace app {
+namespace bot {
 
 /// Something that takes arrow hits: a walking enemy, a rolling sphere, a
 /// sliding wall or a plain target. Ids are object instance ids.
@@ -103,4 +103,4 @@ struct CourseSnapshot {
     }
 };
 
-}  // namespace app
+}  // namespace bot

@@ -13,7 +13,7 @@
 
 #include "engine/core/Math.h"
 
-namespace app {
+namespace bot {
 
 class Ballistics {
   public:
@@ -41,4 +41,4 @@ class Ballistics {
     float fixedStep_;
 };
 
-}  // namespace app
+}  // namespace bot
