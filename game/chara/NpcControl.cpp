@@ -245,6 +245,9 @@ void NpcControl::onCollisionEnter(const engine::Collision& collision) {
         if (layer == "Ground") isLanding = true;
         return;
     }
+    // A runner out of the race (sinking to its removal, stopped for good or
+    // switched off) keeps its status: knocked back, it would run on and never go.
+    if (status == eStatus::Delete || status == eStatus::End || status == eStatus::None) return;
     const bool obstacle = layer == "Obstacle";
     if (!obstacle && layer != "Npc" && layer != "Player") return;
     engine::Vec3 normal = collision.contact(0).normal;

@@ -181,6 +181,53 @@ TEST_F(NpcControlTest, AnObstacleAtItsSideDoesNotKnockItBack) {
     EXPECT_GT(n.transform().position().x, 0.3f) << "it ran into the wall";
 }
 
+struct SettledCase {
+    std::string name;
+    Status status;
+    bool knockedBack;
+};
+
+void PrintTo(const SettledCase& c, std::ostream* os) { *os << c.name; }
+
+class NpcSettledTest : public NpcControlTest, public testing::WithParamInterface<SettledCase> {};
+
+// A runner that is being removed (sunk below the sea), has stopped for good or is
+// switched off stays so when something meets it from the front; only a runner
+// still in the race is knocked back (the first row shows the contact is real).
+TEST_P(NpcSettledTest, AHitFromTheFrontKnocksBackOnlyARunnerStillInTheRace) {
+    const SettledCase c = GetParam();
+    obstacle({0, 3.6f, 7}, {2, 1.2f, 0.4f});
+    NpcControl& n = runningNpc({0, 0, 5});
+    const engine::Ref<NpcControl> ref(&n);
+    bodyOf(n).setUseGravity(false);
+    n.transform().setPosition({0, 3, 6.2f});  // in the air, just short of the obstacle
+    n.speed = 5;
+    n.status = c.status;
+    n.timer = 0;
+    bodyOf(n).setVelocity({0, 0, 5});
+    bool knocked = false;
+    for (int i = 0; i < 12 && ref; ++i) {
+        frame();
+        knocked = knocked || (ref && n.GetStatus() == Status::KnockBack);
+    }
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(knocked, c.knockedBack);
+    if (c.knockedBack) return;
+    EXPECT_EQ(n.GetStatus(), c.status);
+    EXPECT_GT(bodyOf(n).velocity().z, -1) << "no knock-back impulse";
+    if (c.status == Status::Delete) {
+        seconds(0.2f);
+        EXPECT_FALSE(ref) << "still removed 0.3 s after it sank";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, NpcSettledTest,
+                         testing::Values(SettledCase{"Run", Status::Run, true},
+                                         SettledCase{"Delete", Status::Delete, false},
+                                         SettledCase{"End", Status::End, false},
+                                         SettledCase{"None", Status::None, false}),
+                         [](const testing::TestParamInfo<SettledCase>& p) { return p.param.name; });
+
 TEST_F(NpcControlTest, FallingIntoTheSeaSplashesOnceAndIsGoneAFifthOfASecondLater) {
     auto* sound = world.instantiate(*tmpl("Prefabs/Sound/SoundManager")).getComponent<game::SoundManager>();
     gm->SeaHeight = -3;
