@@ -30,6 +30,9 @@ constexpr float FloorProbeLength = 2;
 constexpr float ObstacleCheckIntvl = 0.5f;
 constexpr float HeavyKnockBack = 9;
 constexpr float LightKnockBack = 6.3f;
+/// Least backward part of a contact's horizontal normal (as a share of its
+/// length) that counts as a hit from the front: some 0.06 degrees past sideways.
+constexpr float FrontHitTolerance = 1e-3f;
 constexpr float SeaSplashLift = 0.05f;
 constexpr float SmokeLift = 1;
 
@@ -253,7 +256,9 @@ void NpcControl::onCollisionEnter(const engine::Collision& collision) {
     engine::Vec3 normal = collision.contact(0).normal;
     normal.y = 0;
     // Only a hit from the front counts: the other side pushes back against the run.
-    if (glm::dot(normal, engine::kForward) >= 0) return;
+    // A sideways brush's normal carries rounding noise in its forward part, so
+    // the normal must point back by more than that.
+    if (glm::dot(normal, engine::kForward) >= -FrontHitTolerance * glm::length(normal)) return;
     KnockBack(glm::normalize(normal), obstacle ? 1 : 0);
 }
 

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "RunnerFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsListener.h"
 #include "game/feedback/AudioSrcController.h"
 #include "game/feedback/SoundManager.h"
 
@@ -227,6 +230,43 @@ INSTANTIATE_TEST_SUITE_P(Statuses, NpcSettledTest,
                                          SettledCase{"End", Status::End, false},
                                          SettledCase{"None", Status::None, false}),
                          [](const testing::TestParamInfo<SettledCase>& p) { return p.param.name; });
+
+struct ContactCase {
+    std::string name;
+    Vec3 normal;  ///< from the other collider towards the runner
+    bool knockedBack;
+};
+
+void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
+
+class NpcContactTest : public NpcControlTest, public testing::WithParamInterface<ContactCase> {};
+
+// The contact normal of a sideways brush along a wall carries rounding noise in
+// its forward part (about -7e-7 seen); that must not read as a hit from the front.
+TEST_P(NpcContactTest, OnlyANormalAgainstTheRunReadsAsAHitFromTheFront) {
+    const ContactCase c = GetParam();
+    engine::GameObject& wall = obstacle({3, 1, 5}, {0.4f, 2, 4});
+    NpcControl& n = runningNpc({0, 0, 5});
+    const engine::ContactPoint contact{n.transform().position(), glm::normalize(c.normal), -0.01f};
+    const engine::Collision collision(*n.getComponent<engine::Collider>(),
+                                      *wall.getComponent<engine::Collider>(), nullptr, std::span(&contact, 1),
+                                      Vec3(0));
+    static_cast<engine::PhysicsListener&>(n).onCollisionEnter(collision);
+    EXPECT_EQ(n.GetStatus() == Status::KnockBack, c.knockedBack);
+    if (c.knockedBack) {
+        EXPECT_EQ(n.knockBackLevel, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Normals, NpcContactTest,
+                         testing::Values(ContactCase{"HeadOn", {0, 0, -1}, true},
+                                         ContactCase{"Oblique", {-0.6f, 0, -0.8f}, true},
+                                         ContactCase{"GlancingFront", {1, 0, -0.02f}, true},
+                                         ContactCase{"SideBrushLeft", {1, 0, -7e-7f}, false},
+                                         ContactCase{"SideBrushRight", {-1, 0.3f, -7e-7f}, false},
+                                         ContactCase{"FromBehind", {0, 0, 1}, false},
+                                         ContactCase{"FromAbove", {0, 1, 0}, false}),
+                         [](const testing::TestParamInfo<ContactCase>& p) { return p.param.name; });
 
 TEST_F(NpcControlTest, FallingIntoTheSeaSplashesOnceAndIsGoneAFifthOfASecondLater) {
     auto* sound = world.instantiate(*tmpl("Prefabs/Sound/SoundManager")).getComponent<game::SoundManager>();
