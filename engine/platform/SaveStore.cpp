@@ -452,6 +452,10 @@ bool SaveStore::set(std::string_view key, SaveValue value) {
 }
 
 bool SaveStore::setAll(std::initializer_list<std::pair<std::string_view, SaveValue>> values) {
+    return setAll(std::span(values.begin(), values.size()));
+}
+
+bool SaveStore::setAll(std::span<const std::pair<std::string_view, SaveValue>> values) {
     for (const auto& [key, value] : values) store(key, value);
     return write();
 }

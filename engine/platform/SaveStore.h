@@ -47,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -121,6 +122,8 @@ class SaveStore {
     /// Stores every pair, in order, and rewrites the file once, so a crash
     /// leaves all of them or none. Returns false like `set`.
     [[nodiscard]] bool setAll(std::initializer_list<std::pair<std::string_view, SaveValue>> values);
+    /// The same for a list whose length is known only at run time.
+    [[nodiscard]] bool setAll(std::span<const std::pair<std::string_view, SaveValue>> values);
     /// Removes `key` and rewrites the file; false when the file could not be written.
     [[nodiscard]] bool remove(std::string_view key);
     /// Deletes the file (through a link, the file it points to) and forgets

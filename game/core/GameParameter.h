@@ -15,6 +15,10 @@ struct GameParameter {
     /// The highest level index: far past any real play, and low enough that the
     /// level arithmetic (the next level, the shown 1-based number) never overflows.
     static constexpr int StageIdMax = 999'999'999;
+    /// Runner courses in the course list; each keeps its best stars in the save.
+    static constexpr int RunnerCourseNum = 5;
+    /// Coins for each star of a runner course, the first time that star is earned.
+    static constexpr int RunnerStarCoin = 20;
     static constexpr int AdCoins = 100;
     static constexpr float AdInterval = 30.0f;
 
@@ -27,6 +31,9 @@ struct GameParameter {
     static inline int StageId = -1;  ///< 0-based level; -1 when a stage scene was started directly
     static inline float LastTimeAds = 0;
     static inline bool IsFromGameStart = false;
+    /// Where the options screen returns to when it was opened from a runner
+    /// course (that course's scene); empty otherwise. Taken by the options screen.
+    static inline std::string OptionReturnScene;
 
     /// The level after `stageId`; the last level stays the last.
     static constexpr int NextStageId(int stageId) { return stageId < StageIdMax ? stageId + 1 : StageIdMax; }
@@ -39,6 +46,7 @@ struct GameParameter {
         StageId = -1;
         LastTimeAds = 0;
         IsFromGameStart = false;
+        OptionReturnScene.clear();
     }
 };
 

@@ -79,6 +79,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, ResultControl);
     QUIVER_LIST_COMPONENT(registry, RivalControl);
     QUIVER_LIST_COMPONENT(registry, RunnerCamera);
+    QUIVER_LIST_COMPONENT(registry, RunnerCourse);
     QUIVER_LIST_COMPONENT(registry, RunnerGoal);
     QUIVER_LIST_COMPONENT(registry, RunnerSelectControl);
     QUIVER_LIST_COMPONENT(registry, SaveManager);

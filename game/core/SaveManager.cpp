@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <tuple>
 
 #include "engine/core/Engine.h"
@@ -19,6 +20,11 @@ void SaveManager::reflect(engine::TypeBuilder<SaveManager>& t) {
     QUIVER_FIELD(t, SaveManager, LvArrowIntvl);
     QUIVER_FIELD(t, SaveManager, ClearStageId);
     QUIVER_FIELD(t, SaveManager, IsLoaded);
+    t.property("RunnerStars1", &SaveManager::starsOf<0>);
+    t.property("RunnerStars2", &SaveManager::starsOf<1>);
+    t.property("RunnerStars3", &SaveManager::starsOf<2>);
+    t.property("RunnerStars4", &SaveManager::starsOf<3>);
+    t.property("RunnerStars5", &SaveManager::starsOf<4>);
     QUIVER_FIELD(t, SaveManager, IsExist);
     t.method("SaveAllData", &SaveManager::SaveAllData);
     t.method("SaveHeader", &SaveManager::SaveHeader);
@@ -60,6 +66,7 @@ bool SaveManager::load() {
     SelPlayer = s.get("selplayer", 1);
     LvArrowNum = readClamped("lvarrownum", 1, 1, GameParameter::LvArrowNumMax, inRange);
     LvArrowIntvl = readClamped("lvarrowintvl", 1, 1, GameParameter::LvArrowIntvlMax, inRange);
+    readStars(inRange);
     return time.has_value() && inRange && s.openedState() == engine::SaveStore::FileState::Loaded;
 }
 
@@ -75,19 +82,59 @@ int SaveManager::readClamped(std::string_view key, int fallback, int low, int hi
     return value;
 }
 
+void SaveManager::readStars(bool& inRange) {
+    for (int course = 0; course < GameParameter::RunnerCourseNum; ++course) {
+        const std::string_view key = RunnerStarsKeys[static_cast<size_t>(course)];
+        int stars = store().get(key, 0);
+        if (stars < 0 || stars > StarsMax) {
+            inRange = false;
+            engine().log().error("save file " + savePath().string() + ": key '" + std::string(key) +
+                                 "' holds " + std::to_string(stars) + ", not a star count 0.." +
+                                 std::to_string(StarsMax) + "; using 0");
+            stars = 0;
+        }
+        BestStars[static_cast<size_t>(course)] = stars;
+    }
+}
+
+int SaveManager::RunnerStars(int course) const {
+    if (course < 0 || course >= GameParameter::RunnerCourseNum) return 0;
+    return BestStars[static_cast<size_t>(course)];
+}
+
+int SaveManager::AwardStars(int course, int stars) {
+    if (course < 0 || course >= GameParameter::RunnerCourseNum) return 0;
+    int& best = BestStars[static_cast<size_t>(course)];
+    const int fresh = std::clamp(stars, 0, StarsMax) - best;
+    if (fresh <= 0) return 0;
+    best += fresh;
+    const int coins = fresh * GameParameter::RunnerStarCoin;
+    AddCoins(coins);
+    SaveAllData();
+    return coins;
+}
+
 // One file write for the whole progress: a crash in the middle of a save must
 // not leave, say, the coins of a purchase spent but its upgrade unrecorded.
 void SaveManager::SaveAllData() {
     Version = NowVersion;
+    constexpr size_t ProgressKeys = 7;
+    std::array<std::pair<std::string_view, engine::SaveValue>, ProgressKeys + GameParameter::RunnerCourseNum>
+        entries{{{"ver", NowVersion},
+                 {"time", engine::DateTime::now()},
+                 {"coins", Coins},
+                 {"selplayer", SelPlayer},
+                 {"lvarrownum", LvArrowNum},
+                 {"lvarrowintvl", LvArrowIntvl},
+                 {"clearstage", ClearStageId}}};
+    size_t used = ProgressKeys;
+    // A course's key appears with its first star (or when a file held it already).
+    for (size_t course = 0; course < BestStars.size(); ++course)
+        if (BestStars[course] > 0 || store().has(RunnerStarsKeys[course]))
+            entries[used++] = {RunnerStarsKeys[course], BestStars[course]};
     // A failed write is logged by the store and the progress stays in memory;
     // the next save writes it whole again.
-    std::ignore = store().setAll({{"ver", NowVersion},
-                                  {"time", engine::DateTime::now()},
-                                  {"coins", Coins},
-                                  {"selplayer", SelPlayer},
-                                  {"lvarrownum", LvArrowNum},
-                                  {"lvarrowintvl", LvArrowIntvl},
-                                  {"clearstage", ClearStageId}});
+    std::ignore = store().setAll(std::span(entries.data(), used));
 }
 
 void SaveManager::SaveHeader() {

@@ -13,8 +13,15 @@
 /// `SaveTime` becomes now and the file is rewritten. Values the game cannot
 /// reach are clamped into range with one warning each and rewritten too:
 /// `ClearStageId` -1 to `GameParameter::StageIdMax`, `Coins` >= 0, the upgrade
-/// levels 1 to their maximum.
+/// levels 1 to their maximum. A runner course's best stars outside 0 to 3 are
+/// an error naming the file and key, and read as 0.
+///
+/// Runner courses keep their best stars under "runnerstars1" to "runnerstars5"
+/// (course 1 first, in the order of the course list), written only once the
+/// course has a star, so a player who never ran a course keeps the file as it
+/// always was; a file without them loads as before, every course at 0 stars.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +29,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SaveStore.h"
+#include "game/core/GameParameter.h"
 #include "game/core/SingletonComponent.h"
 
 namespace game {
@@ -30,12 +38,15 @@ class SaveManager : public SingletonComponent<SaveManager> {
   public:
     /// Save format version written by this build.
     static constexpr int NowVersion = 0;
+    /// The most stars a runner course gives.
+    static constexpr int StarsMax = 3;
     /// The save file's name in the data folder.
     static inline const std::string SaveFile = "dataz" + std::string(engine::SaveStore::kExtension);
 
     /// Writes the header ("ver", "time"), then "coins", "selplayer",
-    /// "lvarrownum", "lvarrowintvl", "clearstage", all in one file write, so a
-    /// crash leaves the whole previous save or the whole new one.
+    /// "lvarrownum", "lvarrowintvl", "clearstage" and the runner courses' stars,
+    /// all in one file write, so a crash leaves the whole previous save or the
+    /// whole new one.
     void SaveAllData();
     /// Sets `Version` to `NowVersion` and writes "ver" and "time" (now);
     /// `SaveTime` keeps its value.
@@ -46,6 +57,17 @@ class SaveManager : public SingletonComponent<SaveManager> {
     /// When the save file exists: deletes it and destroys this manager's object.
     /// Otherwise does nothing.
     void DeleteSaveData();
+    /// A runner course `course` (0-based) ended with `stars` (0 to 3): its best
+    /// stars rise to `stars`, each star never earned before pays
+    /// `GameParameter::RunnerStarCoin`, and the whole progress is saved.
+    /// Returns the coins paid. An unknown course pays and saves nothing.
+    int AwardStars(int course, int stars);
+    /// Best stars of runner course `course` (0-based); 0 for an unknown course.
+    int RunnerStars(int course) const;
+
+    /// The save keys of the runner courses' best stars, course 1 first.
+    static constexpr std::array<std::string_view, GameParameter::RunnerCourseNum> RunnerStarsKeys{
+        "runnerstars1", "runnerstars2", "runnerstars3", "runnerstars4", "runnerstars5"};
 
     static void reflect(engine::TypeBuilder<SaveManager>& t);
 
@@ -60,6 +82,8 @@ class SaveManager : public SingletonComponent<SaveManager> {
     int LvArrowIntvl = 1;
     /// Level index of the last cleared level; -1 when none, at most `GameParameter::StageIdMax`.
     int ClearStageId = -1;
+    /// Best stars (0 to 3) of each runner course, in the order of the course list.
+    std::array<int, GameParameter::RunnerCourseNum> BestStars{};
     /// The file existed and was read whole, every value in range, at start.
     bool IsLoaded = false;
     /// The file existed at start.
@@ -75,9 +99,16 @@ class SaveManager : public SingletonComponent<SaveManager> {
     /// The int under `key` (or `fallback`) clamped to `low`..`high`; a clamped
     /// value is one warning naming the key and clears `inRange`.
     int readClamped(std::string_view key, int fallback, int low, int high, bool& inRange);
+    /// Every runner course's best stars; a value out of 0..3 is an error and reads as 0.
+    void readStars(bool& inRange);
     std::filesystem::path savePath() const;
     bool saveFileExists() const;
     std::string saveTimeText() const { return SaveTime.toString(); }
+    /// One course's best stars, for the trace.
+    template <int Course>
+    int starsOf() const {
+        return BestStars[Course];
+    }
     /// The store on the save file, opened at first use.
     engine::SaveStore& store();
 

@@ -1,11 +1,18 @@
 #include "game/flow/GameOverControl.h"
 
 #include "game/flow/SceneFlow.h"
+#include "game/stage/RunnerCourse.h"
 
 namespace game {
 
 void GameOverControl::reflect(engine::TypeBuilder<GameOverControl>& t) {
+    QUIVER_FIELD(t, GameOverControl, txtReason);
     t.method("Retry", &GameOverControl::Retry);
+}
+
+void GameOverControl::onStart() {
+    const RunnerCourse* course = SceneFlow::PlayedCourse();
+    if (course && txtReason) txtReason->text = course->Reason();
 }
 
 void GameOverControl::Retry() {

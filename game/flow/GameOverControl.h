@@ -1,9 +1,12 @@
 #pragma once
 /// The game-over panel, created by the stage controller when a stage is lost:
-/// its one button retries the level.
+/// its one button retries the level. On a runner course the panel's reason
+/// line (`txtReason`) gives the course's own (`RunnerCourse::Reason`).
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -13,6 +16,11 @@ class GameOverControl : public engine::Component {
 
     /// Fades out, reloads the active scene and plays the click; the level stays.
     void Retry();
+
+    engine::Ref<engine::Text> txtReason;  ///< the line under the title
+
+  protected:
+    void onStart() override;
 };
 
 }  // namespace game

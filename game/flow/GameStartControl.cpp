@@ -8,8 +8,9 @@
 #include "game/core/ScreenControl.h"
 #include "game/core/StageData.h"
 #include "game/feedback/SoundManager.h"
-#include "game/flow/Fade.h"
+#include "game/flow/SceneFlow.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/RunnerCourse.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ void GameStartControl::reflect(engine::TypeBuilder<GameStartControl>& t) {
     QUIVER_FIELD(t, GameStartControl, prefabDescription);
     QUIVER_FIELD(t, GameStartControl, txtStage);
     QUIVER_FIELD(t, GameStartControl, txtCoin);
+    QUIVER_FIELD(t, GameStartControl, txtGoal);
     QUIVER_FIELD(t, GameStartControl, btnLvNum);
     QUIVER_FIELD(t, GameStartControl, txtLvNumCost);
     QUIVER_FIELD(t, GameStartControl, btnLvIntvl);
@@ -46,7 +48,12 @@ void GameStartControl::reflect(engine::TypeBuilder<GameStartControl>& t) {
 }
 
 void GameStartControl::onStart() {
-    setText(txtStage.get(), StageData::LevelLabel(GameParameter::StageId));
+    if (const RunnerCourse* course = SceneFlow::PlayedCourse()) {
+        setText(txtStage.get(), course->courseName);
+        setText(txtGoal.get(), course->goalText);
+    } else {
+        setText(txtStage.get(), StageData::LevelLabel(GameParameter::StageId));
+    }
     coinUpdate();
     const SaveManager* save = SaveManager::Instance();
     if (!save) return;
@@ -82,14 +89,15 @@ void GameStartControl::OnExit() {
     engine().world().destroy(gameObject());
 }
 
-void GameStartControl::leaveFor(const char* scene) {
+void GameStartControl::ToStageSelect() {
     GameParameter::IsFromGameStart = true;
-    if (Fade* fade = Fade::Instance()) fade->FadeOutWithLoadScene(scene);
+    SceneFlow::FadeTo(SceneFlow::LevelList());
 }
 
-void GameStartControl::ToStageSelect() { leaveFor("StageSelect"); }
-
-void GameStartControl::ToOption() { leaveFor("Option"); }
+void GameStartControl::ToOption() {
+    GameParameter::IsFromGameStart = true;
+    SceneFlow::ToOptions();
+}
 
 void GameStartControl::coinUpdate() {
     const SaveManager* save = SaveManager::Instance();

@@ -5,6 +5,10 @@
 /// to 5, price 50 x level + 100; a button shows only while its upgrade is
 /// affordable and not at the top level), and leads to stage select and
 /// options. A tap that is not on a UI element dismisses it and starts play.
+///
+/// On a runner course (`GameManager::Course`) the panel names the course
+/// (`txtStage`) and states its goal (`txtGoal`); its "Levels" button opens the
+/// course list and its options screen returns to the course.
 
 #include <algorithm>
 
@@ -47,6 +51,7 @@ class GameStartControl : public engine::Component {
     // ---- scene data ----
     engine::TemplateRef prefabDescription;  ///< the operation guide, created when play starts
     engine::Ref<engine::Text> txtStage, txtCoin, txtLvNumCost, txtLvIntvlCost;
+    engine::Ref<engine::Text> txtGoal;  ///< the runner course's goal sentence
     engine::Ref<engine::GameObject> btnLvNum, btnLvIntvl;
 
   protected:
@@ -64,7 +69,6 @@ class GameStartControl : public engine::Component {
     void refreshUpgrades(const SaveManager& save);
     void refreshUpgrade(int level, int maxLevel, int nextCost, engine::GameObject* button,
                         engine::Text* costLabel);
-    void leaveFor(const char* scene);
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/flow/OptionControl.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
@@ -105,6 +106,11 @@ void OptionControl::save() {
 
 void OptionControl::ExitOption() {
     save();
+    // Opened from a runner course: back to that course.
+    if (!GameParameter::OptionReturnScene.empty()) {
+        SceneFlow::FadeTo(std::exchange(GameParameter::OptionReturnScene, {}));
+        return;
+    }
     const int stageId = GameParameter::StageId;
     SceneFlow::FadeTo(stageId == -1 ? std::string("StageSelect") : SceneFlow::StageScene(stageId));
 }

@@ -70,15 +70,21 @@ void PauseControl::Resume() {
     show();
 }
 
-void PauseControl::ToOption() { leave("Option"); }
+void PauseControl::ToOption() {
+    stopPlay();
+    SceneFlow::ToOptions();
+    SceneFlow::PlayClick();
+}
 
-void PauseControl::ToStageSelect() { leave("StageSelect"); }
+void PauseControl::ToStageSelect() {
+    stopPlay();
+    SceneFlow::FadeTo(SceneFlow::LevelList());
+    SceneFlow::PlayClick();
+}
 
-void PauseControl::leave(const char* scene) {
+void PauseControl::stopPlay() {
     if (GameManager* gm = GameManager::Instance()) gm->IsClear = true;
     Resume();
-    SceneFlow::FadeTo(scene);
-    SceneFlow::PlayClick();
 }
 
 }  // namespace game

@@ -32,7 +32,9 @@ class PauseControl : public engine::Component {
     void Pause();
     /// Closes the panel and gives game time back.
     void Resume();
-    /// Leave for "Option" / "StageSelect" (the stage ends where it stands).
+    /// Leave for "Option" / the level list (the stage ends where it stands). From
+    /// a runner course the options screen returns to the course and the list
+    /// is the course list.
     void ToOption();
     void ToStageSelect();
 
@@ -52,7 +54,8 @@ class PauseControl : public engine::Component {
   private:
     /// Play has begun and the stage is not over.
     static bool playing();
-    void leave(const char* scene);
+    /// Leaving the stage: it is over (nothing plays on under the fade) and time runs again.
+    void stopPlay();
     void show();
 };
 

@@ -5,6 +5,7 @@
 #include "game/core/GameParameter.h"
 #include "game/core/StageData.h"
 #include "game/flow/SceneFlow.h"
+#include "game/stage/RunnerCourse.h"
 
 namespace game {
 
@@ -17,6 +18,9 @@ void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
 void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
 }
+
+const engine::Color StarLit{1, 1, 1, 1};  // the star as painted
+const engine::Color StarDim{0.3f, 0.32f, 0.42f, 1};
 
 }  // namespace
 
@@ -32,6 +36,8 @@ void ResultControl::reflect(engine::TypeBuilder<ResultControl>& t) {
     QUIVER_FIELD(t, ResultControl, btnNext);
     QUIVER_FIELD(t, ResultControl, btnRetry);
     QUIVER_FIELD(t, ResultControl, imgLine);
+    QUIVER_FIELD(t, ResultControl, txtCount);
+    QUIVER_FIELD(t, ResultControl, imgStars);
     QUIVER_FIELD(t, ResultControl, rate);
     QUIVER_FIELD(t, ResultControl, isClear);
     QUIVER_FIELD(t, ResultControl, isNextDone);
@@ -54,6 +60,10 @@ void ResultControl::onStart() {
 }
 
 void ResultControl::showCleared() {
+    if (const RunnerCourse* course = SceneFlow::PlayedCourse()) {
+        showCourse(*course);
+        return;
+    }
     if (GameParameter::StageId == -1) {
         showFreePlay();
         return;
@@ -64,6 +74,18 @@ void ResultControl::showCleared() {
     setText(txtCoin, std::to_string(reward));
     setText(txtCoinTotal, std::to_string(reward * rate));
     setShown(imgCoin, true);
+}
+
+void ResultControl::showCourse(const RunnerCourse& course) {
+    setText(txtStage, course.courseName);
+    setText(txtCount, course.CountText());
+    setText(txtCoin, "+" + std::to_string(course.CoinsEarned()));
+    setShown(imgCoin, true);
+    const int stars = course.Stars();
+    for (size_t i = 0; i < imgStars.size(); ++i) {
+        if (engine::Image* star = imgStars[i].get())
+            star->color = static_cast<int>(i) < stars ? StarLit : StarDim;
+    }
 }
 
 // A scene started without a level (a runner course) awards nothing, so the
@@ -94,6 +116,12 @@ void ResultControl::Retry() {
 }
 
 void ResultControl::Next() {
+    if (const RunnerCourse* course = SceneFlow::PlayedCourse()) {
+        const std::string next = course->NextScene();
+        SceneFlow::FadeTo(next.empty() ? SceneFlow::LevelList() : next);
+        SceneFlow::PlayClick();
+        return;
+    }
     // A second tap while the fade runs restarts it but must not skip a level.
     if (!isNextDone) {
         GameParameter::StageId = GameParameter::NextStageId(GameParameter::StageId);
@@ -104,7 +132,7 @@ void ResultControl::Next() {
 }
 
 void ResultControl::StageSelect() {
-    SceneFlow::FadeTo("StageSelect");
+    SceneFlow::FadeTo(SceneFlow::LevelList());
     SceneFlow::PlayClick();
 }
 

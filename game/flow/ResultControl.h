@@ -8,16 +8,27 @@
 /// chosen (`GameParameter::StageId` -1, a runner course) the cleared layout
 /// shows `StageData::FreePlayLabel` and no reward.
 ///
+/// On a runner course (`GameManager::Course`) the cleared layout is the
+/// course's own: its name, the count against the goal (`txtCount`), the stars
+/// earned (`imgStars`, lit in order, the rest dimmed) and the coins they paid
+/// this time (`txtCoin`). Its `Next` opens the next course (after the last,
+/// the course list); `StageSelect` opens the course list.
+///
 /// Every button starts its fade-out first and then plays the click sound, so
 /// the click is heard before the scene load. A press during the fade restarts
 /// it; `Next` raises `GameParameter::StageId` only on its first press, so a
 /// double tap never skips a level.
 
+#include <vector>
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
+
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace game {
+
+class RunnerCourse;
 
 class ResultControl : public engine::Component {
   public:
@@ -35,6 +46,8 @@ class ResultControl : public engine::Component {
     // ---- scene data ----
     engine::Ref<engine::Text> txtStage, txtRate, txtCoin, txtCoinTotal;
     engine::Ref<engine::GameObject> txtComplete, imgCoin, txtLose, txtFail, btnNext, btnRetry, imgLine;
+    engine::Ref<engine::Text> txtCount;                ///< runner course: count against the goal
+    std::vector<engine::Ref<engine::Image>> imgStars;  ///< runner course: one per star, in order
 
     // ---- state ----
     int rate = 0;
@@ -48,6 +61,7 @@ class ResultControl : public engine::Component {
   private:
     void showCleared();
     void showFreePlay();
+    void showCourse(const RunnerCourse& course);
     void showFailed();
 };
 

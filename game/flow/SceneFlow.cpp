@@ -1,9 +1,11 @@
 #include "game/flow/SceneFlow.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/GameParameter.h"
 #include "game/core/StageData.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Fade.h"
+#include "game/stage/RunnerCourse.h"
 
 namespace game::SceneFlow {
 
@@ -14,6 +16,15 @@ void FadeTo(std::string scene) {
 std::string StageScene(int stageId) { return StageData::GetStageInfo(stageId).stgName; }
 
 std::string ActiveScene() { return engine::Engine::current().world().activeSceneName(); }
+
+RunnerCourse* PlayedCourse() { return engine::Engine::current().world().findObjectOfType<RunnerCourse>(); }
+
+std::string LevelList() { return PlayedCourse() ? "RunnerSelect" : "StageSelect"; }
+
+void ToOptions() {
+    if (PlayedCourse()) GameParameter::OptionReturnScene = ActiveScene();
+    FadeTo("Option");
+}
 
 void PlayClick() {
     if (SoundManager* sound = SoundManager::Instance()) sound->Play(SoundManager::ID::SeUiBtnClick, 0, 1);

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace game {
+class RunnerCourse;
+}
+
 namespace game::SceneFlow {
 
 /// Starts the fade-out to `scene` (nothing without a fade).
@@ -12,6 +16,13 @@ void FadeTo(std::string scene);
 std::string StageScene(int stageId);
 /// The scene that is active now (for retries).
 std::string ActiveScene();
+/// The runner course being played: its `RunnerCourse`, or nullptr on any other scene.
+RunnerCourse* PlayedCourse();
+/// The list the stage's "Levels" buttons lead to: the course list ("RunnerSelect")
+/// on a runner course, else the level grid ("StageSelect").
+std::string LevelList();
+/// Opens the options screen; from a runner course it is told to come back to it.
+void ToOptions();
 /// The UI click: flat, no delay, full volume.
 void PlayClick();
 

@@ -24,6 +24,7 @@
 #include "game/flow/ResultControl.h"
 #include "game/flow/TutorialControl.h"
 #include "game/lines/TouchOperate.h"
+#include "game/stage/RunnerCourse.h"
 #include "game/targets/TargetManager.h"
 
 namespace game {
@@ -44,6 +45,7 @@ constexpr float MusicDelay = 1.0f;
 constexpr float GreatPunchTime = 0.6f;
 constexpr float GreatHoldTime = 1.2f;
 constexpr float TutorialDelay = 0.3f;
+constexpr float CourseLostWait = 0.1f;
 const engine::Vec3 ConfettiRCamOfs{0, 2.5f, 3.5f};
 
 /// First object named `name` in the subtree under `root` (depth first), or nullptr.
@@ -94,6 +96,7 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
     QUIVER_FIELD(t, GameManager, IsPause);
     QUIVER_FIELD(t, GameManager, stageType);
     QUIVER_FIELD(t, GameManager, AimsBow);
+    QUIVER_FIELD(t, GameManager, Course);
     QUIVER_FIELD(t, GameManager, gameTimer);
     QUIVER_FIELD(t, GameManager, pickedCoin);
     QUIVER_FIELD(t, GameManager, BowObj);
@@ -117,6 +120,7 @@ void GameManager::reflect(engine::TypeBuilder<GameManager>& t) {
     t.method("GetReady", &GameManager::GetReady);
     t.method("StageEnd", &GameManager::StageEnd);
     t.method("GameOver", &GameManager::GameOver);
+    t.method("EndCourse", &GameManager::EndCourse);
     t.method("bgmStart", &GameManager::bgmStart);
     t.method("PickCoin", &GameManager::PickCoin);
     t.method("TextCoinUpdate", &GameManager::TextCoinUpdate);
@@ -134,6 +138,7 @@ void GameManager::onStart() {
     engine::World& world = engine().world();
     if (Fade* fade = Fade::Instance()) fade->FadeIn();
     TargetMngr = gameObject().getComponent<TargetManager>();
+    Course = world.findObjectOfType<RunnerCourse>();
     stageType = GameParameter::StageId == -1 ? 1 : StageData::GetStageInfo(GameParameter::StageId).stgType;
 
     engine::Vec3 start{0};
@@ -209,12 +214,18 @@ void GameManager::showHudLayout() {
     if (stageType == BonusStageType) {
         setText(txtCoin, "0");
         setText(txtTime, std::to_string(static_cast<int>(TimeLim)));
+        if (Course) showHudCoin(false);
         return;
     }
     setShown(imgCoin, false);
     setText(txtCoin, "");
     setShown(imgTime, false);
     setText(txtTime, "");
+}
+
+void GameManager::showHudCoin(bool on) {
+    setShown(imgCoin, on);
+    if (txtCoin) txtCoin->gameObject().setActive(on);
 }
 
 std::string GameManager::levelText() const { return std::to_string(GameParameter::StageId); }
@@ -224,12 +235,23 @@ std::string GameManager::levelText() const { return std::to_string(GameParameter
 void GameManager::onUpdate() {
     if (!IsReady || IsClear) return;
     gameTimer += engine().time().deltaTime();
+    if (Course) {
+        if (imgCoin && !imgCoin->activeSelf()) showHudCoin(true);
+        if (Course->IsDecided()) {
+            EndCourse();
+            return;
+        }
+    }
     if (stageType != BonusStageType) return;
     const int left = static_cast<int>(TimeLim - gameTimer);  // truncation toward zero
     char digits[12];
     std::snprintf(digits, sizeof digits, "%d", left);
     setText(txtTime, digits);
-    if (gameTimer >= TimeLim) StageEnd();
+    if (gameTimer < TimeLim) return;
+    if (Course)
+        EndCourse();
+    else
+        StageEnd();
 }
 
 // ---- stage operations ----
@@ -244,9 +266,21 @@ void GameManager::bgmStart() {
     if (BgmController* bgm = BgmController::Instance()) bgm->Play(bgmClip, MusicDelay);
 }
 
+void GameManager::EndCourse() {
+    if (IsClear || !Course) return;
+    if (Course->Stars() > 0)
+        StageEnd();
+    else
+        GameOver(CourseLostWait);
+}
+
 void GameManager::StageEnd() {
     IsClear = true;
-    if (!IsDebug && GameParameter::StageId != -1) rewardClear();
+    if (Course) {
+        if (!IsDebug) Course->Reward();
+    } else if (!IsDebug && GameParameter::StageId != -1) {
+        rewardClear();
+    }
     startRoutine(resultSequence());
 }
 

@@ -35,6 +35,7 @@ namespace game {
 class BallManager;
 class BowControl;
 class CharaManager;
+class RunnerCourse;
 class TargetManager;
 class TouchOperate;
 class TutorialControl;
@@ -57,6 +58,9 @@ class GameManager : public SingletonComponent<GameManager> {
     /// The stage is cleared: reward, save, confetti, result panel after 1.5 s.
     /// Callers test `IsClear` first; this does not.
     void StageEnd();
+    /// A runner course ends (its clock ran out or its outcome is decided):
+    /// cleared (`StageEnd`) when `Course` has a star, else lost (`GameOver`).
+    void EndCourse();
     /// The stage is lost: after `wait` seconds the camera shakes, then the
     /// game-over panel opens. Ignored once `IsClear` is set.
     void GameOver(float wait);
@@ -124,6 +128,12 @@ class GameManager : public SingletonComponent<GameManager> {
     /// joystick (the scene has a `PlayerControl`): such a stage gets no aim
     /// marker, so a stroke or a lifted stick never shoots. Decided at set-up.
     bool AimsBow = true;
+    /// The runner course's goal and outcome, found at set-up; empty on an
+    /// archery stage. With one, the clock's end and a decided outcome call
+    /// `EndCourse`, a clear pays the course's stars instead of the level
+    /// reward, and the HUD coin counter waits for play (the start panel shows
+    /// the wallet's coins).
+    engine::Ref<RunnerCourse> Course;
     /// Seconds of play, scaled time.
     float gameTimer = 0;
     int pickedCoin = 0;
@@ -162,6 +172,7 @@ class GameManager : public SingletonComponent<GameManager> {
     void findHud();
     void showHudLayout();
     void rewardClear();
+    void showHudCoin(bool on);
     engine::Routine resultSequence();
     engine::Routine gameOverSequence(float wait);
     engine::Routine coinLabelLater(int coin);

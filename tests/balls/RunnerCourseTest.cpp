@@ -1,4 +1,4 @@
-// The ball course scene played through the quiver binary (it starts by itself):
+// The ball course scene played through the quiver binary (a tap starts it):
 // the carrier's ropes sweep up loose and spouted balls, chains form, spike
 // rollers knock some loose, and the balls carried across the goal line drop
 // into the goal hole, as read from the trace.
@@ -20,8 +20,8 @@ TEST(RunnerCourseTest, TheCarrierDeliversChainsOfBallsIntoTheGoalHole) {
     const std::string trace = (dir.path() / "trace.jsonl").string();
     testsupport::TempDir runData;
     const testsupport::BinaryRun run = testsupport::runQuiver(
-        "--scene runner004 --headless --frames 1500 --data-dir " + runData.path().string() + " --trace " +
-        trace +
+        testsupport::tapToStartReplay(dir.path()) + "--scene runner004 --headless --frames 1500 --data-dir " +
+        runData.path().string() + " --trace " + trace +
         " --trace-fields BallManager.GoalInNum,GoalHole.HoleInNum,"
         "BallControl.UniqueId,BallControl.status,BallControl.IsHanged,BallControl.layer");
     ASSERT_EQ(run.status, 0) << run.err;

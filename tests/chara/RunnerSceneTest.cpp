@@ -31,8 +31,8 @@ TEST(RunnerSceneTest, RivalsRunAndAreKnockedOutLandOrSinkWhileTheLeadChanges) {
     const std::string trace = (dir.path() / "trace.jsonl").string();
     testsupport::TempDir runData;
     const testsupport::BinaryRun run = testsupport::runQuiver(
-        "--scene runner001 --headless --frames 3540 --data-dir " + runData.path().string() + " --trace " +
-        trace +
+        testsupport::tapToStartReplay(dir.path()) + "--scene runner001 --headless --frames 3540 --data-dir " +
+        runData.path().string() + " --trace " + trace +
         " --trace-fields "
         "RivalControl.status,RivalControl.speed,RivalControl.pickedGem,CharaManager.FirstChara");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -1,7 +1,7 @@
 // The runner courses as a player finds them: from the stage-select screen, the
-// runner button, then a course button, all by taps; the course plays its clock
-// out to the result panel without touching the save, and the panel's buttons
-// lead somewhere sensible. Every course has the same HUD (a pause button) and
+// runner button, then a course button, all by taps; each course states its
+// goal, counts towards it, and played untouched ends on its own game-over
+// panel. Every course has the same HUD (a pause button and the counter) and
 // none shows the archery hint.
 
 #include <gtest/gtest.h>
@@ -9,12 +9,13 @@
 #include <string>
 
 #include "FlowFixture.h"
-#include "game/core/StageData.h"
+#include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/OpeDescription.h"
 #include "game/flow/PauseControl.h"
 #include "game/flow/ResultControl.h"
 #include "game/flow/RunnerSelectControl.h"
+#include "game/stage/RunnerCourse.h"
 #include "tests/support/RunUntil.h"
 
 namespace flow_test {
@@ -68,11 +69,18 @@ TEST_F(RunnerCourseTest, TheListShowsEveryCourseOnDiskInOrderAndBackReturns) {
     EXPECT_TRUE(reached("StageSelect"));
 }
 
-/// Every course the list offers, reached by taps and played to its result panel.
-TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndPlaysItsClockOutToTheResultPanel) {
+/// Every course the list offers, reached by taps: its start panel names it and
+/// states its goal, the HUD counts towards it, and a course played without a
+/// touch misses its goal and ends on the game-over panel with the course's own
+/// reason, paying nothing.
+TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameOver) {
     int listed = 0;
     for (size_t n = 0;; ++n) {
         openStageSelect();
+        game::SaveManager& save = *game::SaveManager::Instance();
+        save.BestStars.fill(1);  // every course open
+        save.SaveAllData();
+        const int coinsBefore = savedInt("coins");
         tap(RunnerButton);
         ASSERT_TRUE(reached("RunnerSelect"));
         fadedIn();
@@ -86,14 +94,16 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndPlaysItsClockOutToTheResul
         EXPECT_EQ(game::GameParameter::StageId, -1) << "no level chosen";
         fadedIn();
         game::GameManager* gm = game::GameManager::Instance();
-        ASSERT_TRUE(gm);
-        if (!gm->IsReady) {  // a course with a start panel
-            const auto* start = world.findObjectOfType<game::GameStartControl>();
-            ASSERT_TRUE(start && start->txtStage);
-            EXPECT_EQ(start->txtStage->text, game::StageData::FreePlayLabel)
-                << "the start panel names no level";
-            tap(OpenGround);
-        }
+        ASSERT_TRUE(gm && gm->Course) << "every course has its goal";
+        const game::RunnerCourse& goal = *gm->Course;
+        ASSERT_FALSE(gm->IsReady) << "play waits for the start panel";
+        const auto* start = world.findObjectOfType<game::GameStartControl>();
+        ASSERT_TRUE(start && start->txtStage && start->txtGoal);
+        EXPECT_EQ(start->txtStage->text, goal.courseName);
+        EXPECT_EQ(start->txtGoal->text, goal.goalText);
+        EXPECT_FALSE(goal.goalText.empty());
+        EXPECT_FALSE(gm->imgCoin->activeInHierarchy()) << "one coin count: the start panel's";
+        tap(OpenGround);
         EXPECT_TRUE(gm->IsReady);
         frames(1);
         EXPECT_TRUE(world.findObjectsOfType<game::OpeDescription>().empty())
@@ -101,31 +111,28 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndPlaysItsClockOutToTheResul
         const auto* pause = world.findObjectOfType<game::PauseControl>();
         ASSERT_TRUE(pause && pause->btnPause) << "the HUD has a pause button";
         EXPECT_TRUE(pause->btnPause->activeSelf()) << "shown while the course plays";
+        ASSERT_TRUE(goal.txtCount);
+        EXPECT_EQ(goal.txtCount->text, goal.CountText()) << "the HUD counts towards the goal";
+        EXPECT_NE(goal.CountText().find("/ " + std::to_string(goal.star1)), std::string::npos);
 
-        const double start = engine.time().time();
         ASSERT_TRUE(
-            runUntil([&] { return world.findObjectOfType<game::ResultControl>() != nullptr; }, 60 * 70))
-            << "the 60-second clock ends the course";
-        EXPECT_GE(engine.time().time() - start, 59.0) << "the panel waits for the clock";
+            runUntil([&] { return world.findObjectOfType<game::GameOverControl>() != nullptr; }, 60 * 70))
+            << "untouched, the course misses its goal";
+        EXPECT_EQ(world.findObjectOfType<game::ResultControl>(), nullptr);
+        EXPECT_LT(goal.Count(), goal.star1);
         frames(2);
-        const int coins = savedInt("coins");
-        EXPECT_TRUE(coins == 0 || coins == -9999) << "a runner course awards nothing, saved " << coins;
-
-        auto* result = world.findObjectOfType<game::ResultControl>();
-        EXPECT_EQ(result->txtStage->text, game::StageData::FreePlayLabel) << "no level number";
-        EXPECT_FALSE(result->imgCoin->activeSelf()) << "no reward shown";
+        const auto* over = world.findObjectOfType<game::GameOverControl>();
+        ASSERT_TRUE(over->txtReason);
+        EXPECT_EQ(over->txtReason->text, goal.Reason());
+        EXPECT_FALSE(goal.Reason().empty());
+        EXPECT_EQ(savedInt("coins"), coinsBefore) << "a missed goal pays nothing";
+        EXPECT_EQ(save.RunnerStars(static_cast<int>(n)), 1) << "the best stars stay";
         game::Fade& fade = *game::Fade::Instance();
-        result->Retry();
+        const_cast<game::GameOverControl*>(over)->Retry();
         EXPECT_EQ(fade.sceneName, course) << "Retry reloads the course";
-        result->StageSelect();
-        EXPECT_EQ(fade.sceneName, "StageSelect");
-        result->Next();
-        EXPECT_EQ(fade.sceneName, "stage001") << "Next leads into level 1";
-        EXPECT_EQ(game::GameParameter::StageId, 0);
-        game::GameParameter::StageId = -1;
         ++listed;
     }
-    EXPECT_GE(listed, 3);
+    EXPECT_EQ(listed, 5);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/FileText.h"
@@ -42,5 +43,14 @@ inline BinaryRun runBinary(const std::filesystem::path& binary, const std::strin
 
 /// Runs the game built with the tests.
 inline BinaryRun runQuiver(const std::string& args) { return runBinary(QUIVER_BINARY, args); }
+
+/// Writes a replay into `dir` that taps open ground on the start panel a few
+/// frames in (play begins there) and returns the flag that plays it.
+inline std::string tapToStartReplay(const std::filesystem::path& dir) {
+    const std::filesystem::path file = dir / "tap-to-start.json";
+    std::ofstream(file) << R"({"events": [{"frame": 5, "type": "down", "x": 360, "y": 600},)"
+                        << R"( {"frame": 6, "type": "up", "x": 360, "y": 600}]})";
+    return " --replay " + file.string() + " ";
+}
 
 }  // namespace testsupport

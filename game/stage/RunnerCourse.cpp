@@ -1,0 +1,152 @@
+#include "game/stage/RunnerCourse.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
+#include "game/balls/BallManager.h"
+#include "game/chara/CharaControl.h"
+#include "game/chara/CharaManager.h"
+#include "game/chara/NpcGenerator.h"
+#include "game/chara/PlayerControl.h"
+#include "game/core/SaveManager.h"
+#include "game/flow/RunnerSelectControl.h"
+#include "game/stage/GameManager.h"
+
+namespace game {
+
+const engine::EnumNames RunnerCourse::eGoalNames{{"RunnersHome", 0}, {"BallsInGoal", 1}};
+
+void RunnerCourse::reflect(engine::TypeBuilder<RunnerCourse>& t) {
+    QUIVER_FIELD(t, RunnerCourse, courseName);
+    QUIVER_FIELD(t, RunnerCourse, goalText);
+    t.enumField("goal", &RunnerCourse::goal, eGoalNames);
+    QUIVER_FIELD(t, RunnerCourse, star1);
+    QUIVER_FIELD(t, RunnerCourse, star2);
+    QUIVER_FIELD(t, RunnerCourse, star3);
+    QUIVER_FIELD(t, RunnerCourse, finishZ);
+    QUIVER_FIELD(t, RunnerCourse, failText);
+    QUIVER_FIELD(t, RunnerCourse, fallText);
+    QUIVER_FIELD(t, RunnerCourse, txtCount);
+    QUIVER_FIELD(t, RunnerCourse, count);
+    QUIVER_FIELD(t, RunnerCourse, decided);
+    QUIVER_FIELD(t, RunnerCourse, fellOff);
+    QUIVER_FIELD(t, RunnerCourse, coinsEarned);
+    t.property("Stars", &RunnerCourse::Stars);
+    t.property("CourseNo", &RunnerCourse::CourseNo);
+}
+QUIVER_REGISTER_COMPONENT(RunnerCourse)
+
+int RunnerCourse::Stars() const {
+    if (count >= star3) return 3;
+    if (count >= star2) return 2;
+    return count >= star1 ? 1 : 0;
+}
+
+int RunnerCourse::CourseNo() const {
+    const std::string& scene = engine().world().activeSceneName();
+    const auto& courses = RunnerSelectControl::Courses;
+    for (size_t i = 0; i < courses.size(); ++i)
+        if (scene == courses[i].scene) return static_cast<int>(i);
+    return -1;
+}
+
+std::string RunnerCourse::NextScene() const {
+    const int no = CourseNo();
+    const auto& courses = RunnerSelectControl::Courses;
+    if (no < 0 || no + 1 >= static_cast<int>(courses.size())) return {};
+    return courses[static_cast<size_t>(no) + 1].scene;
+}
+
+void RunnerCourse::Reward() {
+    SaveManager* save = SaveManager::Instance();
+    const int no = CourseNo();
+    if (!save || no < 0) return;
+    coinsEarned = save->AwardStars(no, Stars());
+}
+
+void RunnerCourse::onStart() { showCount(); }
+
+void RunnerCourse::onUpdate() {
+    const GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->IsReady) return;
+    // A fall ends the stage in the frame it happens (the runner calls
+    // GameOver itself), so it is looked for after the end too: the game-over
+    // panel asks for the reason later.
+    if (!fellOff)
+        for (const PlayerControl* player : engine().world().findObjectsOfType<PlayerControl>())
+            if (player->isGameOver) fellOff = true;
+    if (gm->IsClear) return;
+    measure(*gm);
+    showCount();
+}
+
+void RunnerCourse::measure(const GameManager& gm) {
+    if (goal == eGoal::BallsInGoal) {
+        count = gm.BallMngr ? gm.BallMngr->GoalInNum : 0;
+        decided = count >= star3 || fellOff;
+        return;
+    }
+    count = runnersHome(gm);
+    decided = count >= star3 || fellOff || rivalsAllOut(gm);
+}
+
+bool RunnerCourse::reachedHome(const CharaControl& chara, const GameManager& gm) const {
+    using S = CharaControl::eStatus;
+    const S s = chara.Status();
+    const engine::Vec3 p = chara.transform().position();
+    if (s == S::Landing && gm.TrnsLand && p.z >= gm.TrnsLand->position().z) return true;
+    // On its feet: a knocked-out rival flying past the line is not home.
+    const bool running = s == S::Idle || s == S::Run || s == S::Slide || s == S::JumpStart ||
+                         s == S::JumpAir || s == S::Landing;
+    return running && p.z >= finishZ && p.y > gm.SeaHeight;
+}
+
+int RunnerCourse::runnersHome(const GameManager& gm) {
+    int homeNum = 0;
+    if (const CharaManager* charas = gm.CharaMngr.get()) {
+        const auto& list = charas->CharaList;
+        if (home.size() < list.size()) home.resize(list.size(), false);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const CharaControl* chara = list[i].get();
+            // A rival at the finish object is counted in GoalChara already.
+            if (chara && !chara->IsPlayer && !chara->IsGoalIn() && !home[i] && reachedHome(*chara, gm))
+                home[i] = true;
+            if (home[i]) ++homeNum;
+        }
+    }
+    return gm.GoalChara + homeNum;
+}
+
+bool RunnerCourse::rivalsAllOut(const GameManager& gm) const {
+    const CharaManager* charas = gm.CharaMngr.get();
+    if (!charas) return false;
+    // A spawner deactivates its own object once its last batch is out.
+    if (!engine().world().findObjectsOfType<NpcGenerator>().empty()) return false;
+    int rivals = 0;
+    const auto& list = charas->CharaList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const CharaControl* chara = list[i].get();
+        if (!chara || chara->IsPlayer) continue;
+        ++rivals;
+        using S = CharaControl::eStatus;
+        const S s = chara->Status();
+        const bool out =
+            (i < home.size() && home[i]) || chara->IsGoalIn() || s == S::End || s == S::None || s == S::Lose;
+        if (!out) return false;
+    }
+    return rivals > 0;
+}
+
+const char* RunnerCourse::countNoun() const { return goal == eGoal::BallsInGoal ? "Balls" : "Home"; }
+
+std::string RunnerCourse::CountText() const {
+    return std::string(countNoun()) + "  " + std::to_string(count) + " / " + std::to_string(star1);
+}
+
+void RunnerCourse::showCount() {
+    engine::Text* label = txtCount.get();
+    if (!label || shownCount == count) return;
+    shownCount = count;
+    label->text = CountText();
+}
+
+}  // namespace game
