@@ -22,7 +22,7 @@ struct Crate {
 };
 // The crates of runner005, as placed in the scene.
 const std::vector<Crate> Crates{
-    {0, 11, 0.8f}, {-3, 17, 1.0f}, {2.6f, 23, 0.8f}, {-1, 30, 1.1f}, {3.2f, 36, 0.7f}};
+    {-2.6f, 12, 0.8f}, {-3, 17, 1.0f}, {2.6f, 23, 0.8f}, {-1, 30, 1.1f}, {3.2f, 36, 0.7f}};
 
 class Runner005ScenarioTest : public testing::Test {
   protected:
