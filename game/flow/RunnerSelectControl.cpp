@@ -4,8 +4,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameParameter.h"
+#include "game/core/SaveManager.h"
 #include "game/flow/Fade.h"
 #include "game/flow/SceneFlow.h"
 
@@ -33,22 +35,55 @@ bool RunnerSelectControl::sceneExists(const char* scene) const {
     return error.empty() && std::filesystem::is_regular_file(file, ec);
 }
 
+bool RunnerSelectControl::IsOpen(int course) {
+    if (course == 0) return true;
+    const SaveManager* save = SaveManager::Instance();
+    return save && save->RunnerStars(course - 1) > 0;
+}
+
 void RunnerSelectControl::buildList() {
     shown_.clear();
     if (!prefabCourseBtn) return;
     engine::World& world = engine().world();
-    for (const Course& course : Courses) {
+    const SaveManager* save = SaveManager::Instance();
+    for (size_t i = 0; i < Courses.size(); ++i) {
+        const Course& course = Courses[i];
         if (!sceneExists(course.scene)) continue;
-        const int number = static_cast<int>(shown_.size()) + 1;
+        const int no = static_cast<int>(i);
         shown_.emplace_back(course.scene);
         engine::GameObject& button = world.instantiate(*prefabCourseBtn, std::nullopt, courseBtnRoot.get());
         button.setName(course.scene);
         if (engine::Transform* label = button.transform().find("Label"))
             if (auto* text = label->gameObject().getComponent<engine::Text>())
-                text->text = std::to_string(number) + "  " + course.title;
-        if (auto* click = button.getComponent<engine::Button>())
+                text->text = std::to_string(no + 1) + "  " + course.title;
+        const bool open = IsOpen(no);
+        showProgress(button, save ? save->RunnerStars(no) : 0, open);
+        if (auto* click = button.getComponent<engine::Button>(); click && open)
             click->addListener(this, [this, scene = std::string(course.scene)] { OnCourseBtn(scene); });
     }
+}
+
+void RunnerSelectControl::showProgress(engine::GameObject& button, int stars, bool open) {
+    static constexpr engine::Color Lit{1, 1, 1, 1};
+    static constexpr engine::Color Dim{0.55f, 0.57f, 0.68f, 0.6f};
+    static constexpr engine::Color Locked{0.8f, 0.8f, 0.86f, 1};
+    if (engine::Transform* row = button.transform().find("Stars")) {
+        row->gameObject().setActive(open);
+        int n = 0;
+        for (engine::Transform* star : row->children())
+            if (auto* image = star->gameObject().getComponent<engine::Image>())
+                image->color = n++ < stars ? Lit : Dim;
+    }
+    if (engine::Transform* lock = button.transform().find("Lock")) lock->gameObject().setActive(!open);
+    if (!open)
+        if (auto* face = button.getComponent<engine::Image>()) face->color = Locked;
+}
+
+engine::GameObject* RunnerSelectControl::ButtonOf(const std::string& scene) const {
+    if (!courseBtnRoot) return nullptr;
+    for (engine::Transform* child : courseBtnRoot->children())
+        if (child->gameObject().name() == scene) return &child->gameObject();
+    return nullptr;
 }
 
 void RunnerSelectControl::OnCourseBtn(const std::string& scene) {

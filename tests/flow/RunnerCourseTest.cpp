@@ -26,7 +26,7 @@ constexpr engine::Vec2 RunnerButton{530, 110};
 constexpr engine::Vec2 BackButton{360, 110};
 constexpr engine::Vec2 OpenGround{360, 600};
 /// The centre of the n-th course button (0 first) in the list.
-engine::Vec2 courseButton(int n) { return {360, 1280 - 297 - 178.0f * static_cast<float>(n)}; }
+engine::Vec2 courseButton(int n) { return {360, 1280 - 290 - 158.0f * static_cast<float>(n)}; }
 
 class RunnerCourseTest : public FlowFixture {
   protected:

@@ -265,6 +265,65 @@ INSTANTIATE_TEST_SUITE_P(
                               &SaveManager::LvArrowIntvl}),
     [](const testing::TestParamInfo<RangeCase>& p) { return std::string(p.param.name); });
 
+// Each star pays once: a better run pays only for the stars it adds, a worse
+// one pays nothing and keeps the best; the stars outlive the run.
+TEST_F(SaveManagerTest, RunnerStarsPayTheFirstTimeEachStarIsEarnedAndAreKeptBest) {
+    SaveManager& first = startRun();
+    first.AddCoins(100);
+    EXPECT_EQ(first.AwardStars(0, 1), 20);
+    EXPECT_EQ(first.AwardStars(0, 1), 0) << "the same star again";
+    EXPECT_EQ(first.AwardStars(0, 3), 40) << "two new stars";
+    EXPECT_EQ(first.AwardStars(0, 2), 0) << "a worse run";
+    EXPECT_EQ(first.AwardStars(2, 0), 0);
+    EXPECT_EQ(first.AwardStars(-1, 3), 0) << "not a course";
+    EXPECT_EQ(first.AwardStars(game::GameParameter::RunnerCourseNum, 3), 0) << "not a course";
+    EXPECT_EQ(first.Coins, 160);
+
+    const SaveManager& second = startRun();
+    EXPECT_TRUE(second.IsLoaded);
+    EXPECT_EQ(second.Coins, 160);
+    EXPECT_EQ(second.RunnerStars(0), 3);
+    EXPECT_EQ(second.RunnerStars(1), 0);
+    EXPECT_EQ(second.RunnerStars(2), 0);
+    const SaveStore back = readBack();
+    EXPECT_EQ(back.get("runnerstars1", -1), 3);
+    EXPECT_FALSE(back.has("runnerstars2")) << "a course without a star writes no key";
+    EXPECT_TRUE(warnings.empty());
+}
+
+// A file from before the runner courses had stars: every key keeps its value and
+// the file is not rewritten; each course starts at 0 stars.
+TEST_F(SaveManagerTest, AFileWithoutRunnerStarsLoadsUnchanged) {
+    writeFile(/*coins=*/450, /*lvNum=*/3, /*lvIntvl=*/5, /*clear=*/11);
+    const std::string before = readFile(saveFile());
+    const SaveManager& m = startRun();
+    EXPECT_TRUE(m.IsLoaded);
+    for (int course = 0; course < game::GameParameter::RunnerCourseNum; ++course)
+        EXPECT_EQ(m.RunnerStars(course), 0);
+    EXPECT_EQ(readFile(saveFile()), before);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// Only 0 to 3 stars exist: anything else is damage, named by file and key, and
+// reads as no stars (opening no course by mistake); the rest of the file stays.
+TEST_F(SaveManagerTest, ABadStarCountIsAnErrorNamingFileAndKeyAndReadsAsZero) {
+    for (const int bad : {4, -1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(bad);
+        writeFile(300, 3, 2, 12);
+        SaveStore file(folder, "dataz.json", readLog);
+        ASSERT_TRUE(file.set("runnerstars1", 2));
+        ASSERT_TRUE(file.set("runnerstars3", bad));
+        const SaveManager& m = startRun();
+        EXPECT_EQ(m.RunnerStars(0), 2);
+        EXPECT_EQ(m.RunnerStars(2), 0);
+        EXPECT_EQ(m.Coins, 300);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("'runnerstars3'"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(saveFile().string()), std::string::npos) << warnings[0];
+        EXPECT_EQ(readBack().get("runnerstars3", -1), 0);
+    }
+}
+
 TEST_F(SaveManagerTest, FileWithoutTimeKeepsItsValuesAndIsRewrittenWhole) {
     {
         SaveStore s(folder, "dataz.json", readLog);
