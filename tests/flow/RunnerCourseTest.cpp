@@ -9,6 +9,8 @@
 #include <string>
 
 #include "FlowFixture.h"
+#include "engine/ui/RectTransform.h"
+#include "game/chara/PlayerControl.h"
 #include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/OpeDescription.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr engine::Vec2 RunnerButton{530, 110};
 constexpr engine::Vec2 BackButton{360, 110};
 constexpr engine::Vec2 OpenGround{360, 600};
+constexpr engine::Vec2 PauseButton{654, 1190};
+constexpr engine::Vec2 PausedOptions{360, 570};
+constexpr engine::Vec2 PausedLevels{360, 430};
 /// The centre of the n-th course button (0 first) in the list.
 engine::Vec2 courseButton(int n) { return {360, 1280 - 290 - 158.0f * static_cast<float>(n)}; }
 
@@ -41,6 +46,21 @@ class RunnerCourseTest : public FlowFixture {
     void openStageSelect() {
         ASSERT_EQ(world.loadSceneNow("StageSelect"), "");
         ASSERT_TRUE(runUntil([] { return !game::Fade::Instance()->fadeObj->activeSelf(); }, 120));
+    }
+    /// A tap at the centre of `button` on the screen.
+    void tapOn(const engine::GameObject& button) {
+        const auto* rect = button.getComponent<engine::RectTransform>();
+        ASSERT_TRUE(rect);
+        engine::Vec3 c[4];
+        rect->screenCorners(c);
+        tap({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+    }
+    /// Course `scene` loaded directly, faded in and started with a tap.
+    void startCourse(const std::string& scene) {
+        ASSERT_EQ(world.loadSceneNow(scene), "");
+        fadedIn();
+        tap(OpenGround);
+        ASSERT_TRUE(game::GameManager::Instance()->IsReady);
     }
     void fadedIn() {
         ASSERT_TRUE(runUntil(
@@ -133,6 +153,68 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameO
         ++listed;
     }
     EXPECT_EQ(listed, 5);
+}
+
+// Every course's result panel: Next opens the course after it (after the last,
+// the course list), Levels the course list, Retry the course again.
+TEST_F(RunnerCourseTest, TheResultPanelLeadsOnThroughTheCoursesAndBackToTheirList) {
+    const auto& courses = game::RunnerSelectControl::Courses;
+    for (size_t n = 0; n < courses.size(); ++n) {
+        const std::string scene = courses[n].scene;
+        SCOPED_TRACE(scene);
+        startCourse(scene);
+        frames(10);
+        game::GameManager::Instance()->StageEnd();
+        ASSERT_TRUE(runUntil([&] { return world.findObjectOfType<game::ResultControl>() != nullptr; }, 300));
+        frames(40);  // past the panel's first 0.3 s
+        const auto* result = world.findObjectOfType<game::ResultControl>();
+        game::Fade& fade = *game::Fade::Instance();
+        tapOn(*result->btnRetry);
+        EXPECT_EQ(fade.sceneName, scene);
+        tapOn(*world.find("BtnStageSelect"));
+        EXPECT_EQ(fade.sceneName, "RunnerSelect");
+        tapOn(*result->btnNext);
+        EXPECT_EQ(fade.sceneName, n + 1 < courses.size() ? courses[n + 1].scene : "RunnerSelect");
+        EXPECT_EQ(game::GameParameter::StageId, -1) << "no archery level is chosen";
+        ASSERT_TRUE(runUntil([&] { return world.activeSceneName() != scene; }, 120));
+    }
+}
+
+// Options and Levels from the pause panel of a course: the options screen
+// returns to that course, and Levels is the course list.
+TEST_F(RunnerCourseTest, OptionsFromAPausedCourseReturnToItAndLevelsIsTheCourseList) {
+    startCourse("runner002");
+    frames(30);
+    tap(PauseButton);
+    ASSERT_TRUE(world.findObjectOfType<game::PauseControl>()->isPause);
+    tap(PausedOptions);
+    ASSERT_TRUE(reached("Option"));
+    fadedIn();
+    EXPECT_TRUE(pressBack()) << "Back leaves the options screen";
+    ASSERT_TRUE(reached("runner002")) << "back to the course it was opened from";
+    fadedIn();
+    EXPECT_TRUE(game::GameParameter::OptionReturnScene.empty());
+
+    tap(OpenGround);
+    frames(30);
+    tap(PauseButton);
+    tap(PausedLevels);
+    EXPECT_TRUE(reached("RunnerSelect"));
+}
+
+// The joystick runner dropping off its course ends it at once, with the fall
+// as the reason.
+TEST_F(RunnerCourseTest, FallingOffTheCourseEndsItWithTheFallAsTheReason) {
+    startCourse("runner005");
+    frames(30);
+    auto* runner = world.findObjectOfType<game::PlayerControl>();
+    ASSERT_TRUE(runner);
+    const engine::Vec3 p = runner->transform().position();
+    runner->transform().setPosition({p.x, -30, p.z});
+    ASSERT_TRUE(runUntil([&] { return world.findObjectOfType<game::GameOverControl>() != nullptr; }, 300));
+    frames(2);
+    EXPECT_EQ(world.findObjectOfType<game::GameOverControl>()->txtReason->text, "You fell off");
+    EXPECT_TRUE(game::GameManager::Instance()->Course->FellOff());
 }
 
 }  // namespace
