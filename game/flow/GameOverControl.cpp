@@ -8,6 +8,7 @@ namespace game {
 void GameOverControl::reflect(engine::TypeBuilder<GameOverControl>& t) {
     QUIVER_FIELD(t, GameOverControl, txtReason);
     t.method("Retry", &GameOverControl::Retry);
+    t.method("StageSelect", &GameOverControl::StageSelect);
 }
 
 void GameOverControl::onStart() {
@@ -17,6 +18,11 @@ void GameOverControl::onStart() {
 
 void GameOverControl::Retry() {
     SceneFlow::FadeTo(SceneFlow::ActiveScene());
+    SceneFlow::PlayClick();
+}
+
+void GameOverControl::StageSelect() {
+    SceneFlow::FadeTo(SceneFlow::LevelList());
     SceneFlow::PlayClick();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 /// The game-over panel, created by the stage controller when a stage is lost:
-/// its one button retries the level. On a runner course the panel's reason
-/// line (`txtReason`) gives the course's own (`RunnerCourse::Reason`).
+/// its button retries the level (a runner course's panel also has Levels). On a runner course the panel's
+/// reason line (`txtReason`) gives the course's own (`RunnerCourse::Reason`).
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -16,6 +16,8 @@ class GameOverControl : public engine::Component {
 
     /// Fades out, reloads the active scene and plays the click; the level stays.
     void Retry();
+    /// Fades out to the level list (on a runner course, the course list) and plays the click.
+    void StageSelect();
 
     engine::Ref<engine::Text> txtReason;  ///< the line under the title
 

@@ -35,6 +35,7 @@ void GameStartControl::reflect(engine::TypeBuilder<GameStartControl>& t) {
     QUIVER_FIELD(t, GameStartControl, txtStage);
     QUIVER_FIELD(t, GameStartControl, txtCoin);
     QUIVER_FIELD(t, GameStartControl, txtGoal);
+    QUIVER_FIELD(t, GameStartControl, imgStars);
     QUIVER_FIELD(t, GameStartControl, btnLvNum);
     QUIVER_FIELD(t, GameStartControl, txtLvNumCost);
     QUIVER_FIELD(t, GameStartControl, btnLvIntvl);
@@ -51,6 +52,11 @@ void GameStartControl::onStart() {
     if (const RunnerCourse* course = SceneFlow::PlayedCourse()) {
         setText(txtStage.get(), course->courseName);
         setText(txtGoal.get(), course->goalText);
+        const SaveManager* save = SaveManager::Instance();
+        const int best = save ? save->RunnerStars(course->CourseNo()) : 0;
+        for (size_t i = 0; i < imgStars.size(); ++i)
+            if (engine::Image* star = imgStars[i].get())
+                star->color = SceneFlow::StarColor(static_cast<int>(i) < best);
     } else {
         setText(txtStage.get(), StageData::LevelLabel(GameParameter::StageId));
     }

@@ -7,15 +7,17 @@
 /// options. A tap that is not on a UI element dismisses it and starts play.
 ///
 /// On a runner course (`GameManager::Course`) the panel names the course
-/// (`txtStage`) and states its goal (`txtGoal`); its "Levels" button opens the
-/// course list and its options screen returns to the course.
+/// (`txtStage`), states its goal (`txtGoal`), shows its best stars (`imgStars`); its "Levels" button opens
+/// the course list and its options screen returns to the course.
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -51,7 +53,8 @@ class GameStartControl : public engine::Component {
     // ---- scene data ----
     engine::TemplateRef prefabDescription;  ///< the operation guide, created when play starts
     engine::Ref<engine::Text> txtStage, txtCoin, txtLvNumCost, txtLvIntvlCost;
-    engine::Ref<engine::Text> txtGoal;  ///< the runner course's goal sentence
+    engine::Ref<engine::Text> txtGoal;                 ///< the runner course's goal sentence
+    std::vector<engine::Ref<engine::Image>> imgStars;  ///< the runner course's best stars, in order
     engine::Ref<engine::GameObject> btnLvNum, btnLvIntvl;
 
   protected:

@@ -19,9 +19,6 @@ void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
 }
 
-const engine::Color StarLit{1, 1, 1, 1};  // the star as painted
-const engine::Color StarDim{0.3f, 0.32f, 0.42f, 1};
-
 }  // namespace
 
 void ResultControl::reflect(engine::TypeBuilder<ResultControl>& t) {
@@ -84,7 +81,7 @@ void ResultControl::showCourse(const RunnerCourse& course) {
     const int stars = course.Stars();
     for (size_t i = 0; i < imgStars.size(); ++i) {
         if (engine::Image* star = imgStars[i].get())
-            star->color = static_cast<int>(i) < stars ? StarLit : StarDim;
+            star->color = SceneFlow::StarColor(static_cast<int>(i) < stars);
     }
 }
 

@@ -64,15 +64,13 @@ void RunnerSelectControl::buildList() {
 }
 
 void RunnerSelectControl::showProgress(engine::GameObject& button, int stars, bool open) {
-    static constexpr engine::Color Lit{1, 1, 1, 1};
-    static constexpr engine::Color Dim{0.55f, 0.57f, 0.68f, 0.6f};
     static constexpr engine::Color Locked{0.8f, 0.8f, 0.86f, 1};
     if (engine::Transform* row = button.transform().find("Stars")) {
         row->gameObject().setActive(open);
         int n = 0;
         for (engine::Transform* star : row->children())
             if (auto* image = star->gameObject().getComponent<engine::Image>())
-                image->color = n++ < stars ? Lit : Dim;
+                image->color = SceneFlow::StarColor(n++ < stars);
     }
     if (engine::Transform* lock = button.transform().find("Lock")) lock->gameObject().setActive(!open);
     if (!open)

@@ -26,6 +26,10 @@ void ToOptions() {
     FadeTo("Option");
 }
 
+engine::Color StarColor(bool earned) {
+    return earned ? engine::Color{1, 1, 1, 1} : engine::Color{0.3f, 0.32f, 0.42f, 1};
+}
+
 void PlayClick() {
     if (SoundManager* sound = SoundManager::Instance()) sound->Play(SoundManager::ID::SeUiBtnClick, 0, 1);
 }

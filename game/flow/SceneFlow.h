@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/core/Math.h"
+
 namespace game {
 class RunnerCourse;
 }
@@ -23,6 +25,9 @@ RunnerCourse* PlayedCourse();
 std::string LevelList();
 /// Opens the options screen; from a runner course it is told to come back to it.
 void ToOptions();
+/// The colour of one of a course's stars on a panel or list: as painted when
+/// earned, dimmed when not.
+engine::Color StarColor(bool earned);
 /// The UI click: flat, no delay, full volume.
 void PlayClick();
 

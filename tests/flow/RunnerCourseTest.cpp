@@ -17,6 +17,7 @@
 #include "game/flow/PauseControl.h"
 #include "game/flow/ResultControl.h"
 #include "game/flow/RunnerSelectControl.h"
+#include "game/flow/SceneFlow.h"
 #include "game/stage/RunnerCourse.h"
 #include "tests/support/RunUntil.h"
 
@@ -123,6 +124,9 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameO
         EXPECT_EQ(start->txtGoal->text, goal.goalText);
         EXPECT_FALSE(goal.goalText.empty());
         EXPECT_FALSE(gm->imgCoin->activeInHierarchy()) << "one coin count: the start panel's";
+        ASSERT_EQ(start->imgStars.size(), 3u);
+        EXPECT_EQ(start->imgStars[0]->color, game::SceneFlow::StarColor(true)) << "the course's best: 1 star";
+        EXPECT_EQ(start->imgStars[1]->color, game::SceneFlow::StarColor(false));
         tap(OpenGround);
         EXPECT_TRUE(gm->IsReady);
         frames(1);
@@ -148,8 +152,11 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameO
         EXPECT_EQ(savedInt("coins"), coinsBefore) << "a missed goal pays nothing";
         EXPECT_EQ(save.RunnerStars(static_cast<int>(n)), 1) << "the best stars stay";
         game::Fade& fade = *game::Fade::Instance();
-        const_cast<game::GameOverControl*>(over)->Retry();
+        frames(30);  // past the panel's first 0.3 s
+        tapOn(*world.find("BtnRetry"));
         EXPECT_EQ(fade.sceneName, course) << "Retry reloads the course";
+        tapOn(*world.find("BtnLevels"));
+        EXPECT_EQ(fade.sceneName, "RunnerSelect") << "Levels is the course list";
         ++listed;
     }
     EXPECT_EQ(listed, 5);
