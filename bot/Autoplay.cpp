@@ -57,9 +57,11 @@ Autoplay::Autoplay(engine::Engine& engine, Settings settings)
     hits_.reserve(16);
 }
 
-bool Autoplay::finished() const {
-    return stuck_ || (settings_.levels > 0 && static_cast<long>(results_.size()) >= settings_.levels);
+bool Autoplay::levelsPlayed() const {
+    return settings_.levels > 0 && static_cast<long>(results_.size()) >= settings_.levels;
 }
+
+bool Autoplay::finished() const { return stuck_ || (levelsPlayed() && panelSeconds_ >= LookTime); }
 
 int Autoplay::currentLevel() { return game::GameParameter::StageId + 1; }
 
@@ -316,9 +318,8 @@ void Autoplay::onEnded(game::GameManager& gm) {
         }
         return;
     }
-    if (finished()) return;
     panelSeconds_ += dt;
-    if (panelSeconds_ < LookTime || fadeRunning()) return;
+    if (levelsPlayed() || panelSeconds_ < LookTime || fadeRunning()) return;
     if (leaveTapped_ && panelSeconds_ < LookTime + LeaveTimeout) return;
     engine::GameObject* button = result     ? result->btnNext.get()
                                  : gameOver ? retryButton(gameOver->gameObject())

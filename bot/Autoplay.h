@@ -75,7 +75,8 @@ class Autoplay {
     void beforeFrame();
 
     const std::vector<LevelResult>& results() const { return results_; }
-    /// The levels asked for are played, or a stage got stuck.
+    /// The levels asked for are played and the last one's end panel has been
+    /// looked at (so the last frame shows it settled), or a stage got stuck.
     bool finished() const;
     /// A stage neither cleared nor lost in time; the run ends.
     bool stuck() const { return stuck_; }
@@ -96,6 +97,8 @@ class Autoplay {
         double until;  ///< game time after which the shot has landed (or missed)
     };
 
+    /// The levels asked for have ended (their results are recorded).
+    bool levelsPlayed() const;
     void waitForStage(float dt);
     void startLevel(game::GameManager& gm);
     void onStartPanel();

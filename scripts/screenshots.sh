@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `make screenshots`: renders every stage scene twice, at its start panel and a
 # few seconds into play, to out/screenshots/LEVEL-SCENE-{start,play}.png, and
-# every runner course at its start and while the autoplay bot plays it, to
-# out/screenshots/COURSE-{start,play}.png.
+# every runner course at its start panel, while the autoplay bot plays it and at
+# its result (or game-over) panel, to out/screenshots/COURSE-{start,play,result}.png.
 # Usage: scripts/screenshots.sh [BUILD_DIR [SCENE...]] (default: build, all stages and courses).
 #
 # Each level is entered the way a player enters it: from the first scene, with
@@ -69,19 +69,18 @@ for i in "${!scenes[@]}"; do
   done
   echo "$out/$name-start.png $out/$name-play.png"
 done
-# A runner course is played without a level, as its menu starts it. Its play
-# picture is the bot's own, a few seconds in (mid-stroke on a line course);
-# 600 frames leave the bot time to take it.
+# A runner course: its start panel with its goal, then the bot plays it to
+# its end. The play picture is the bot's own, a few seconds in (mid-stroke on a
+# line course); the run's last frame is the course's result or game-over panel.
 course_frames=40
-course_play_frames=600
 for course in "${courses[@]}"; do
   if [ $# -gt 0 ] && [[ " $* " != *" $course "* ]]; then continue; fi
   data="$work/$course"
   "$bin" --headless --scene "$course" --data-dir "$data-start" --frames "$course_frames" \
     --screenshot "$out/$course-start.png"
   "$bin" --headless --autoplay --levels 1 --scene "$course" --data-dir "$data-play" \
-    --frames "$course_play_frames" --screenshot "$work/$course-bot.png" >/dev/null
-  mv "$work/$course-bot-level0.png" "$out/$course-play.png"
-  echo "$out/$course-start.png $out/$course-play.png"
+    --screenshot "$out/$course-result.png" >/dev/null
+  mv "$out/$course-result-level0.png" "$out/$course-play.png"
+  echo "$out/$course-start.png $out/$course-play.png $out/$course-result.png"
 done
 echo "make screenshots: the images are in $out/"

@@ -6,7 +6,9 @@
 #include <regex>
 
 #include "BotFixture.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/core/SaveManager.h"
+#include "game/flow/ResultControl.h"
 #include "game/targets/TarEnemyGenerator.h"
 #include "tests/support/QuiverBinary.h"
 
@@ -52,6 +54,19 @@ TEST(AutoplayTest, ClearsTheTestArenaThroughThePointer) {
     EXPECT_EQ(results[0].scene, "testarena");
     EXPECT_EQ(results[0].outcome, Outcome::Cleared);
     EXPECT_GT(results[0].playSeconds, 1.0f);
+}
+
+// The run's last frame is what --screenshot keeps: it must show the end panel
+// as the player sees it, faded in, not the frame it began to appear.
+TEST(AutoplayTest, ItsRunEndsOnceTheLastEndPanelHasFadedIn) {
+    TempDir data;
+    BotRun run(data.path().string());
+    ASSERT_EQ(run.play("testarena", {.levels = 1}, 120).size(), 1u);
+    const game::ResultControl* result = run.engine().world().findObjectOfType<game::ResultControl>();
+    ASSERT_NE(result, nullptr);
+    const auto* group = result->getComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
 }
 
 TEST(AutoplayTest, AfterALossItRetriesTheLevel) {
