@@ -20,6 +20,7 @@
 #include "game/flow/GameStartControl.h"
 #include "game/flow/ResultControl.h"
 #include "game/stage/GameManager.h"
+#include "game/stage/RunnerCourse.h"
 
 namespace bot {
 
@@ -75,10 +76,24 @@ std::string Autoplay::describe(const LevelResult& r) {
     const char* outcome = r.outcome == Outcome::Cleared ? "cleared"
                           : r.outcome == Outcome::Lost  ? "lost"
                                                         : "stuck";
+    const CourseOutcome& c = r.course;
+    std::string text;
+    if (c.name.empty()) {
+        text = "level " + std::to_string(r.level);
+    } else {
+        text = "course ";
+        if (c.number > 0) text += std::to_string(c.number) + " ";
+        text += "\"" + c.name + "\"";
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "level %d  %-8s  %-7s  %5.1f s  coins %d", r.level, r.scene.c_str(),
-                  outcome, r.playSeconds, r.coins);
-    std::string text = line;
+    std::snprintf(line, sizeof line, "  %-8s  %-7s  %5.1f s", r.scene.c_str(), outcome, r.playSeconds);
+    text += line;
+    if (!c.name.empty()) {
+        text += "  " + c.count + "  ";
+        text += c.reason.empty() ? std::to_string(c.stars) + (c.stars == 1 ? " star" : " stars")
+                                 : "\"" + c.reason + "\"";
+    }
+    text += "  coins " + std::to_string(r.coins);
     if (r.pickedCoins > 0) text += "  picked " + std::to_string(r.pickedCoins);
     if (r.strokes > 0) text += "  strokes " + std::to_string(r.strokes);
     if (r.ballsInGoal > 0) text += "  balls in goal " + std::to_string(r.ballsInGoal);
@@ -343,10 +358,22 @@ void Autoplay::recordEnd(game::GameManager& gm, Outcome outcome) {
     r.pickedCoins = gm.pickedCoin;
     r.strokes = runner_.strokes();
     if (const game::BallManager* balls = gm.BallMngr.get()) r.ballsInGoal = balls->GoalInNum;
+    r.course = courseOutcome(gm);
     results_.push_back(std::move(r));
     levelRecorded_ = true;
     panelSeconds_ = 0;
     if (!cueGiven_) cueDue_ = cueGiven_ = true;
+}
+
+Autoplay::CourseOutcome Autoplay::courseOutcome(const game::GameManager& gm) {
+    const game::RunnerCourse* course = gm.Course.get();
+    if (!course) return {};
+    const int stars = course->Stars();
+    return {.number = course->CourseNo() + 1,
+            .name = course->courseName,
+            .count = course->CountText(),
+            .stars = stars,
+            .reason = stars > 0 ? "" : course->Reason()};
 }
 
 engine::GameObject* Autoplay::retryButton(engine::GameObject& panel) const {

@@ -58,6 +58,15 @@ class Autoplay {
 
     enum class Outcome { Cleared, Lost, Stuck };
 
+    /// A runner course's own outcome, as its end panel states it.
+    struct CourseOutcome {
+        int number = 0;      ///< place in the course list from 1; 0 for a course not listed
+        std::string name;    ///< empty: the stage is no runner course
+        std::string count;   ///< the count against the goal ("Home  7 / 5")
+        int stars = 0;       ///< 0 to 3
+        std::string reason;  ///< why the goal was missed; empty when it was reached
+    };
+
     struct LevelResult {
         int level = 0;  ///< shown level number (StageId + 1; 0 for a scene started directly)
         std::string scene;
@@ -67,6 +76,7 @@ class Autoplay {
         int pickedCoins = 0;  ///< bonus coins shot in the stage
         int strokes = 0;      ///< lines drawn on a runner course
         int ballsInGoal = 0;  ///< balls carried into a runner course's goal
+        CourseOutcome course;
     };
 
     Autoplay(engine::Engine& engine, Settings settings);
@@ -87,7 +97,10 @@ class Autoplay {
     /// drawn is worth keeping.
     bool takeScreenshotCue();
 
-    /// One line: "level 3  stage003  cleared  21.4 s  coins 300".
+    /// One line: "level 3  stage003  cleared  21.4 s  coins 300"; for a runner
+    /// course its outcome instead of the level: 'course 2 "Drawn lines"
+    /// runner002  cleared  41.3 s  Home  7 / 5  2 stars  coins 140', or the
+    /// reason the goal was missed in quotes in place of the stars.
     static std::string describe(const LevelResult& result);
 
   private:
@@ -105,6 +118,7 @@ class Autoplay {
     void onPlay(game::GameManager& gm);
     void onEnded(game::GameManager& gm);
     void recordEnd(game::GameManager& gm, Outcome outcome);
+    static CourseOutcome courseOutcome(const game::GameManager& gm);
 
     /// The upgrade button to tap now, or nullptr.
     engine::GameObject* upgradeToBuy(const game::GameStartControl& panel) const;

@@ -69,6 +69,35 @@ TEST(AutoplayTest, ItsRunEndsOnceTheLastEndPanelHasFadedIn) {
     EXPECT_FLOAT_EQ(group->alpha, 1);
 }
 
+TEST(AutoplayTest, ItsLineForARunnerCourseStatesTheCoursesOutcome) {
+    struct Case {
+        Autoplay::LevelResult result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{.level = 3, .scene = "stage003", .playSeconds = 21.44f, .coins = 300, .course = {}},
+         "level 3  stage003  cleared   21.4 s  coins 300"},
+        {{.scene = "runner002",
+          .playSeconds = 41.3f,
+          .coins = 140,
+          .strokes = 12,
+          .course = {2, "Drawn lines", "Home  7 / 5", 2, ""}},
+         "course 2 \"Drawn lines\"  runner002  cleared   41.3 s  Home  7 / 5  2 stars  coins 140  strokes "
+         "12"},
+        {{.scene = "runner001",
+          .playSeconds = 60,
+          .coins = 20,
+          .course = {1, "Crown race", "Home  12 / 12", 1, ""}},
+         "course 1 \"Crown race\"  runner001  cleared   60.0 s  Home  12 / 12  1 star  coins 20"},
+        {{.scene = "runner005",
+          .outcome = Outcome::Lost,
+          .playSeconds = 9.5f,
+          .course = {5, "Joystick run", "Balls  0 / 6", 0, "You fell off"}},
+         "course 5 \"Joystick run\"  runner005  lost       9.5 s  Balls  0 / 6  \"You fell off\"  coins 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Autoplay::describe(c.result), c.line);
+}
+
 TEST(AutoplayTest, AfterALossItRetriesTheLevel) {
     TempDir data;
     BotRun run(data.path().string());

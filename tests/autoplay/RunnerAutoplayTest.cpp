@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <regex>
 #include <string>
 
 #include "tests/support/QuiverBinary.h"
@@ -87,6 +88,10 @@ TEST_P(RunnerAutoplayTest, TheBotsTouchesShowInTheTrace) {
         " --trace-fields TouchOperate.lineSerial,RivalControl.status,RivalControl.pickedGem,"
         "BallManager.GoalInNum,PlayerControl.position,ResultControl.position");
     ASSERT_EQ(run.status, 0) << run.err;
+    // The line `make run` prints: the course's outcome, not a level number.
+    const std::regex line("course [1-5] \"[A-Z][a-z ]+\"  " + std::string(c.scene) +
+                          "  (cleared|lost) .* [0-9]+ / [0-9]+  ([1-3] stars?|\"[^\"]+\")  coins [0-9]+.*\n");
+    EXPECT_TRUE(std::regex_match(run.out, line)) << run.out;
     const Story s = read(trace);
     EXPECT_TRUE(s.ended) << "the course plays to its result panel";
 
