@@ -63,7 +63,14 @@ void RunnerCourse::Reward() {
     coinsEarned = save->AwardStars(no, Stars());
 }
 
-void RunnerCourse::onStart() { showCount(); }
+void RunnerCourse::onStart() {
+    engine::World& world = engine().world();
+    for (PlayerControl* player : world.findObjectsOfType<PlayerControl>()) players.emplace_back(player);
+    for (NpcGenerator* spawner : world.findObjectsOfType<NpcGenerator>()) spawners.emplace_back(spawner);
+    if (const GameManager* gm = GameManager::Instance(); gm && gm->CharaMngr)
+        home.reserve(gm->CharaMngr->CharaList.capacity());
+    showCount();
+}
 
 void RunnerCourse::onUpdate() {
     const GameManager* gm = GameManager::Instance();
@@ -72,8 +79,8 @@ void RunnerCourse::onUpdate() {
     // GameOver itself), so it is looked for after the end too: the game-over
     // panel asks for the reason later.
     if (!fellOff)
-        for (const PlayerControl* player : engine().world().findObjectsOfType<PlayerControl>())
-            if (player->isGameOver) fellOff = true;
+        for (const engine::Ref<PlayerControl>& player : players)
+            if (player && player->isGameOver) fellOff = true;
     if (gm->IsClear) return;
     measure(*gm);
     showCount();
@@ -120,7 +127,8 @@ bool RunnerCourse::rivalsAllOut(const GameManager& gm) const {
     const CharaManager* charas = gm.CharaMngr.get();
     if (!charas) return false;
     // A spawner deactivates its own object once its last batch is out.
-    if (!engine().world().findObjectsOfType<NpcGenerator>().empty()) return false;
+    for (const engine::Ref<NpcGenerator>& spawner : spawners)
+        if (spawner && spawner->gameObject().activeInHierarchy()) return false;
     int rivals = 0;
     const auto& list = charas->CharaList;
     for (size_t i = 0; i < list.size(); ++i) {

@@ -36,6 +36,8 @@ class Text;
 namespace game {
 
 class CharaControl;
+class NpcGenerator;
+class PlayerControl;
 class GameManager;
 
 class RunnerCourse : public engine::Component {
@@ -101,6 +103,10 @@ class RunnerCourse : public engine::Component {
 
     /// Per entry of `CharaManager::CharaList`: landed on the landing area or ran past `finishZ`.
     std::vector<bool> home;
+    /// The scene's joystick runners and rival spawners, found at the first
+    /// frame, so the per-frame checks allocate nothing.
+    std::vector<engine::Ref<PlayerControl>> players;
+    std::vector<engine::Ref<NpcGenerator>> spawners;
     int shownCount = -1;
 };
 
