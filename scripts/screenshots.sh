@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make screenshots`: renders every stage scene twice, at its start panel and a
 # few seconds into play, to out/screenshots/LEVEL-SCENE-{start,play}.png, and
-# every runner course at its start panel, while the autoplay bot plays it and at
-# its result (or game-over) panel, to out/screenshots/COURSE-{start,play,result}.png.
+# every runner course at its start panel, while the autoplay bot plays it, at
+# its result panel and at its game-over panel when the goal is missed, to
+# out/screenshots/COURSE-{start,play,result,missed}.png.
 # Usage: scripts/screenshots.sh [BUILD_DIR [SCENE...]] (default: build, all stages and courses).
 #
 # Each level is entered the way a player enters it: from the first scene, with
@@ -71,8 +72,15 @@ for i in "${!scenes[@]}"; do
 done
 # A runner course: its start panel with its goal, then the bot plays it to
 # its end. The play picture is the bot's own, a few seconds in (mid-stroke on a
-# line course); the run's last frame is the course's result or game-over panel.
+# line course); the run's last frame is the course's result panel. Last, a
+# player who taps to start and touches nothing more misses the goal: the
+# game-over panel with the course's reason, once its clock has run out (60 s)
+# or the miss is decided.
 course_frames=40
+course_missed_frames=4500
+idle_replay="$work/idle.json"
+echo '{"events": [{"frame": 60, "type": "down", "x": 360, "y": 200}, {"frame": 61, "type": "up", "x": 360, "y": 200}]}' \
+  >"$idle_replay"
 for course in "${courses[@]}"; do
   if [ $# -gt 0 ] && [[ " $* " != *" $course "* ]]; then continue; fi
   data="$work/$course"
@@ -81,6 +89,8 @@ for course in "${courses[@]}"; do
   "$bin" --headless --autoplay --levels 1 --scene "$course" --data-dir "$data-play" \
     --screenshot "$out/$course-result.png" >/dev/null
   mv "$out/$course-result-level0.png" "$out/$course-play.png"
-  echo "$out/$course-start.png $out/$course-play.png $out/$course-result.png"
+  "$bin" --headless --scene "$course" --data-dir "$data-missed" --frames "$course_missed_frames" \
+    --replay "$idle_replay" --screenshot "$out/$course-missed.png"
+  echo "$out/$course-start.png $out/$course-play.png $out/$course-result.png $out/$course-missed.png"
 done
 echo "make screenshots: the images are in $out/"
