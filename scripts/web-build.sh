@@ -9,7 +9,11 @@ prefix=$(scripts/web-deps.sh | tail -1)
 # on one machine) from compiling unchanged sources again.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# emscripten writes into the build folder; scripts/web-pack.mjs makes the page
+# as served from that (content-hashed names, manifest, icons, service worker).
+linked="$(realpath -m "$build")/page"
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUIVER_WEB_DEPS="$prefix" \
-  -DQUIVER_WEB_OUT="$PWD/out/web" "${launcher[@]}" >/dev/null
+  -DQUIVER_WEB_OUT="$linked" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target quiver
+node scripts/web-pack.mjs "$linked" out/web
 echo "web: out/web/index.html ($(du -sh out/web | cut -f1)); play it with 'make web-serve'"
