@@ -15,6 +15,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/core/SaveManager.h"
 #include "game/feedback/SoundManager.h"
+#include "game/feedback/Vibration.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -209,6 +210,7 @@ void BowControl::shoot() {
     }
     interval = getInverval();
     SoundManager::PlayAt(SoundManager::ID::SeArrowShot, transform().position(), 1);
+    Vibration::Shot();
 }
 
 void BowControl::shootArrow(engine::Vec3 tip, engine::Quat rotation, engine::Vec3 vel) const {

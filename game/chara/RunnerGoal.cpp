@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/chara/NpcControl.h"
 #include "game/chara/RivalControl.h"
+#include "game/feedback/Vibration.h"
 
 namespace game {
 
@@ -20,9 +21,12 @@ void RunnerGoal::onTriggerEnter(engine::Collider& other) {
     if (layer != "Npc" && layer != "CharaNoHit") return;
     if (RivalControl* rival = runner.getComponent<RivalControl>()) {
         // A second collider of the same rival, or the end of its slide, is no second arrival.
-        if (!rival->IsPlayer && !rival->IsGoalIn()) rival->GoalIn();
+        if (rival->IsPlayer || rival->IsGoalIn()) return;
+        rival->GoalIn();
+        Vibration::Goal();
     } else if (NpcControl* npc = runner.getComponent<NpcControl>()) {
         npc->Goalin();
+        Vibration::Goal();
     }
 }
 

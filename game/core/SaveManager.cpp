@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/Haptics.h"
 #include "game/core/GameParameter.h"
 
 namespace game {
@@ -19,6 +20,7 @@ void SaveManager::reflect(engine::TypeBuilder<SaveManager>& t) {
     QUIVER_FIELD(t, SaveManager, LvArrowNum);
     QUIVER_FIELD(t, SaveManager, LvArrowIntvl);
     QUIVER_FIELD(t, SaveManager, ClearStageId);
+    QUIVER_FIELD(t, SaveManager, Vibration);
     QUIVER_FIELD(t, SaveManager, IsLoaded);
     t.property("RunnerStars1", &SaveManager::starsOf<0>);
     t.property("RunnerStars2", &SaveManager::starsOf<1>);
@@ -30,11 +32,15 @@ void SaveManager::reflect(engine::TypeBuilder<SaveManager>& t) {
     t.method("SaveHeader", &SaveManager::SaveHeader);
     t.method("AddCoins", &SaveManager::AddCoins);
     t.method("DeleteSaveData", &SaveManager::DeleteSaveData);
+    t.method("SetVibration", &SaveManager::SetVibration);
 }
 QUIVER_REGISTER_COMPONENT(SaveManager)
 
 void SaveManager::onStart() {
     engine().world().dontDestroyOnLoad(gameObject());
+    // The switch is read first and applies however the progress reads.
+    Vibration = store().get("vibration", 1) != 0;
+    engine().service<engine::Haptics>().setEnabled(Vibration);
     // The store says what is there: a folder or a dangling link at the save's
     // name is not a save, but neither is it nothing.
     if (store().openedState() == engine::SaveStore::FileState::Missing) {
@@ -142,6 +148,12 @@ void SaveManager::SaveHeader() {
     // A failed write is logged by the store and the progress stays in memory;
     // the next save writes it whole again.
     std::ignore = store().setAll({{"ver", NowVersion}, {"time", engine::DateTime::now()}});
+}
+
+void SaveManager::SetVibration(bool on) {
+    Vibration = on;
+    engine().service<engine::Haptics>().setEnabled(on);
+    std::ignore = store().set("vibration", on ? 1 : 0);  // a failed write is logged by the store
 }
 
 void SaveManager::AddCoins(int coin) {

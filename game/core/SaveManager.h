@@ -68,6 +68,9 @@ class SaveManager : public SingletonComponent<SaveManager> {
     /// The save keys of the runner courses' best stars, course 1 first.
     static constexpr std::array<std::string_view, GameParameter::RunnerCourseNum> RunnerStarsKeys{
         "runnerstars1", "runnerstars2", "runnerstars3", "runnerstars4", "runnerstars5"};
+    /// The options screen's "Vibration" switch: sets `Vibration`, turns the
+    /// device's pulses on or off and writes "vibration" (1 or 0) alone.
+    void SetVibration(bool on);
 
     static void reflect(engine::TypeBuilder<SaveManager>& t);
 
@@ -84,6 +87,9 @@ class SaveManager : public SingletonComponent<SaveManager> {
     int ClearStageId = -1;
     /// Best stars (0 to 3) of each runner course, in the order of the course list.
     std::array<int, GameParameter::RunnerCourseNum> BestStars{};
+    /// The "Vibration" switch, saved under "vibration" apart from the progress
+    /// (only `SetVibration` writes it); on when the file has none.
+    bool Vibration = true;
     /// The file existed and was read whole, every value in range, at start.
     bool IsLoaded = false;
     /// The file existed at start.

@@ -36,6 +36,7 @@ void OptionControl::reflect(engine::TypeBuilder<OptionControl>& t) {
     QUIVER_FIELD(t, OptionControl, sliderArwNum);
     QUIVER_FIELD(t, OptionControl, sliderArwInt);
     QUIVER_FIELD(t, OptionControl, tglStick);
+    QUIVER_FIELD(t, OptionControl, tglVibration);
     QUIVER_FIELD(t, OptionControl, bgmVol);
     QUIVER_FIELD(t, OptionControl, seVol);
     QUIVER_FIELD(t, OptionControl, arwNum);
@@ -54,6 +55,11 @@ void OptionControl::onStart() {
         slider->addListener(this, [this](float value) { arwNumChange(value); });
     if (engine::Slider* slider = sliderArwInt.get())
         slider->addListener(this, [this](float value) { arwIntChange(value); });
+    if (engine::Toggle* toggle = tglVibration.get()) {
+        toggle->addListener(this, [](bool on) {
+            if (SaveManager* saved = SaveManager::Instance()) saved->SetVibration(on);
+        });
+    }
 }
 
 void OptionControl::onUpdate() {
@@ -80,6 +86,7 @@ void OptionControl::load() {
         slider->setValueWithoutNotify(static_cast<float>(arwNum));
     if (engine::Slider* slider = sliderArwInt.get())
         slider->setValueWithoutNotify(static_cast<float>(arwInt));
+    if (engine::Toggle* toggle = tglVibration.get()) toggle->setIsOnWithoutNotify(!saved || saved->Vibration);
 }
 
 void OptionControl::bgmChange(float value) {

@@ -8,6 +8,9 @@
 /// slider moves. Volumes last for the run but are not saved. Leaving saves the
 /// upgrade levels and returns to the current level (or to "StageSelect" when
 /// the run has no level yet). "Back" (Esc) leaves as the exit button does.
+///
+/// The "Vibration" switch (`tglVibration`) opens at the saved setting and
+/// saves each change at once (`SaveManager::SetVibration`).
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -36,7 +39,8 @@ class OptionControl : public engine::Component {
 
     // ---- scene data ----
     engine::Ref<engine::Slider> sliderBgm, sliderSe, sliderArwNum, sliderArwInt;
-    engine::Ref<engine::Toggle> tglStick;  ///< on-screen stick switch; nothing reads it
+    engine::Ref<engine::Toggle> tglStick;      ///< on-screen stick switch; nothing reads it
+    engine::Ref<engine::Toggle> tglVibration;  ///< the device's pulses on or off
 
     // ---- state ----
     float bgmVol = 0;  ///< last music slider value

@@ -20,6 +20,7 @@
 #include "game/feedback/BgmController.h"
 #include "game/feedback/CoinEffControl.h"
 #include "game/feedback/EffectManager.h"
+#include "game/feedback/Vibration.h"
 #include "game/flow/Fade.h"
 #include "game/flow/ResultControl.h"
 #include "game/flow/TutorialControl.h"
@@ -276,6 +277,7 @@ void GameManager::EndCourse() {
 
 void GameManager::StageEnd() {
     IsClear = true;
+    Vibration::Clear();
     if (Course) {
         if (!IsDebug) Course->Reward();
     } else if (!IsDebug && GameParameter::StageId != -1) {
@@ -317,6 +319,7 @@ engine::Routine GameManager::resultSequence() {
 void GameManager::GameOver(float wait) {
     if (IsClear) return;
     IsClear = true;
+    Vibration::GameOver();
     engine().service<engine::AnalyticsService>().levelFinish(false, 0, levelText());
     startRoutine(gameOverSequence(wait));
 }

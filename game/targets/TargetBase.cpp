@@ -1,6 +1,7 @@
 #include "game/targets/TargetBase.h"
 
 #include "game/feedback/EffectManager.h"
+#include "game/feedback/Vibration.h"
 #include "game/stage/GameManager.h"
 
 namespace game {
@@ -17,6 +18,7 @@ bool TargetBase::Damage(engine::Vec3 hitPos, engine::Vec3 hitNorm, int dmgVal) {
     if ((gm && gm->IsClear) || life <= 0) return false;
     if (EffectManager* fx = EffectManager::Instance())
         fx->Request(EffectManager::ID::SmokeS, hitPos, engine::lookRotation(hitNorm));
+    Vibration::Hit();
     life -= dmgVal;
     if (life <= 0) Death(hitPos);
     return true;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "FlowFixture.h"
+#include "engine/platform/Haptics.h"
 #include "game/flow/OptionControl.h"
 
 namespace flow_test {
@@ -97,6 +98,23 @@ TEST_F(OptionTest, BackSavesAndLeavesAsTheExitButtonDoes) {
     EXPECT_TRUE(pressBack()) << "the screen takes back instead of quitting the game";
     EXPECT_EQ(savedInt("lvarrownum"), 3);
     EXPECT_EQ(game::Fade::Instance()->sceneName, "bonus001");
+}
+
+TEST_F(OptionTest, TheVibrationSwitchOpensAsSavedAndSavesEachChangeAtOnce) {
+    OptionControl& option = open();
+    ASSERT_TRUE(option.tglVibration);
+    EXPECT_TRUE(option.tglVibration->isOn()) << "on for a new player";
+    EXPECT_EQ(savedInt("vibration"), -9999) << "opening writes nothing";
+    option.tglVibration->setIsOn(false);
+    EXPECT_EQ(savedInt("vibration"), 0) << "saved without leaving the screen";
+    EXPECT_FALSE(engine.service<engine::Haptics>().enabled());
+
+    OptionControl& again = open();
+    ASSERT_TRUE(again.tglVibration);
+    EXPECT_FALSE(again.tglVibration->isOn()) << "the next visit shows it off";
+    again.tglVibration->setIsOn(true);
+    EXPECT_EQ(savedInt("vibration"), 1);
+    EXPECT_TRUE(engine.service<engine::Haptics>().enabled());
 }
 
 struct ExitCase {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/SaveStore.h"
 #include "game/core/GameParameter.h"
 #include "tests/support/FileText.h"
@@ -184,6 +185,26 @@ TEST_F(SaveManagerTest, KeysMissingFromAnOlderFileTakeTheirDefaults) {
     EXPECT_EQ(m.LvArrowNum, 1);
     EXPECT_EQ(m.LvArrowIntvl, 1);
     EXPECT_FALSE(readBack().has("clearstage")) << "a whole file is not rewritten";
+}
+
+TEST_F(SaveManagerTest, TheVibrationSwitchIsOnUntilSwitchedOffAndKeepsToItsOwnKey) {
+    writeFile(/*coins=*/450, /*lvNum=*/3, /*lvIntvl=*/5, /*clear=*/11);  // an older file: no "vibration"
+    SaveManager& first = startRun();
+    EXPECT_TRUE(first.Vibration);
+    EXPECT_TRUE(run->service<engine::Haptics>().enabled());
+    first.Coins = 999;  // not saved
+    first.SetVibration(false);
+    EXPECT_FALSE(run->service<engine::Haptics>().enabled());
+    const SaveStore back = readBack();
+    EXPECT_EQ(back.get("vibration", -1), 0);
+    EXPECT_EQ(back.get("coins", -1), 450) << "the switch writes nothing of the progress";
+
+    const SaveManager& second = startRun();
+    EXPECT_FALSE(second.Vibration);
+    EXPECT_FALSE(run->service<engine::Haptics>().enabled()) << "a new run starts with the saved setting";
+    EXPECT_TRUE(second.IsLoaded);
+    EXPECT_EQ(second.Coins, 450);
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(SaveManagerTest, DamagedFileFallsBackToDefaultsAndIsRewritten) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ArenaFixture.h"
+#include "engine/platform/Haptics.h"
 #include "game/core/SaveManager.h"
 #include "game/flow/GameOverControl.h"
 #include "game/flow/ResultControl.h"
@@ -47,6 +48,8 @@ class ScenarioTest : public testing::Test {
         engine.frame(Dt);
         ++frameNo;
     }
+    /// Vibration pulses asked of the device so far.
+    long pulses() { return engine.service<Haptics>().pulseCount(); }
     void push(Input::EventType type, Vec2 p) {
         engine.input().push(type, p);
         events.push_back({frameNo, type, p});
@@ -146,10 +149,14 @@ TEST_F(ScenarioTest, AReplayOfSwipesKillsEveryEnemyAndClearsTheStage) {
     tapToStart();
     const size_t enemies = gm->TargetMngr->TargetList.size();
     ASSERT_GE(enemies, 2u);
+    long shots = 0, shotsWithoutPulse = 0;
     while (!gm->IsClear && frameNo < 60 * 58) {
         TarEnemy* target = gm->BowCtrl->IsReady() ? nearestWalker() : nullptr;
         if (target) {
+            const long before = pulses();
             swipeAndShoot(*target);
+            ++shots;
+            if (pulses() == before) ++shotsWithoutPulse;
         } else {
             frame();
         }
@@ -160,6 +167,9 @@ TEST_F(ScenarioTest, AReplayOfSwipesKillsEveryEnemyAndClearsTheStage) {
     EXPECT_LT(gm->gameTimer, GameManager::TimeLim);
     for (const AnalyticsReport& r : analytics->reports())
         EXPECT_NE(r.kind, AnalyticsReport::Kind::LevelFinish);
+    // A tick for each shot, one for each enemy's hits at least, and the clear.
+    EXPECT_EQ(shotsWithoutPulse, 0);
+    EXPECT_GE(pulses(), shots + static_cast<long>(enemies) + 1);
     const float clearedAt = gm->gameTimer;
     for (int i = 0; i < 120; ++i) frame();
     EXPECT_NE(world.findObjectOfType<game::ResultControl>(), nullptr);
@@ -177,6 +187,7 @@ TEST_F(ScenarioTest, WithNobodyShootingTheFirstEnemyAtTheEndLineLosesTheStage) {
     int guard = 0;
     while (!gm->IsClear && guard++ < 60 * 58) frame();
     ASSERT_TRUE(gm->IsClear);
+    EXPECT_EQ(pulses(), 1) << "nothing but the loss vibrates";
     EXPECT_LT(gm->gameTimer, GameManager::TimeLim);  // not the bonus clock
     EXPECT_EQ(analytics->reports().back(),
               (AnalyticsReport{AnalyticsReport::Kind::LevelFinish, "-1", false, 0}));
@@ -198,4 +209,20 @@ TEST_F(ScenarioTest, WithNobodyShootingTheFirstEnemyAtTheEndLineLosesTheStage) {
     const Json last = replayThroughBinary(frameNo);
     EXPECT_TRUE(last.value("IsClear", false)) << last;
     EXPECT_NEAR(last.value("gameTimer", -1.0f), lostAt, 1e-4f) << last;
+}
+
+TEST_F(ScenarioTest, WithTheVibrationSwitchOffNothingVibrates) {
+    loadArena();
+    game::SaveManager::Instance()->SetVibration(false);
+    tapToStart();
+    for (int guard = 0; !gm->IsClear && guard < 60 * 58; ++guard) {
+        TarEnemy* target = gm->BowCtrl->IsReady() ? nearestWalker() : nullptr;
+        if (target) {
+            swipeAndShoot(*target);
+        } else {
+            frame();
+        }
+    }
+    ASSERT_TRUE(gm->IsClear);
+    EXPECT_EQ(pulses(), 0);
 }
