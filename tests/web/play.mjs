@@ -1,10 +1,14 @@
-// Plays the browser build in headless Chromium emulating a phone: taps through
-// the start panel, aims by swiping the marker onto the enemies and shoots by
-// lifting the finger until the first stage clears, then reloads the page and
-// checks the save survived. A second tab of the page, opened while the first
-// plays, must only read the save: its play and its reload leave the first
-// tab's save as it was. Then measures the stress stage's frame cost in the
-// page against the native bench_stress when a native build is given.
+// Plays the browser build in headless Chromium emulating a phone: checks what
+// the page's server answers, taps through the start panel, aims by swiping the
+// marker onto the enemies and shoots by lifting the finger until the first
+// stage clears, then reloads the page and checks the save survived. A second
+// tab of the page, opened while the first plays, must only read the save: its
+// play and its reload leave the first tab's save as it was, and while it is in
+// front the first tab's sound is suspended. The page must be installable as an
+// app; a second start comes from its cache and an offline one plays. Held
+// sideways the page pauses under its "turn your phone upright" screen; without
+// WebGL 2 it says so. Then measures the stress stage's frame cost in the page
+// against the native bench_stress when a native build is given.
 //
 //   node tests/web/play.mjs [--out DIR] [--native-bench PATH/bench_stress]
 //
@@ -15,6 +19,7 @@
 // that stopped running. Exit status 0 when everything held; one line per
 // failure otherwise.
 import { execFileSync, spawn } from 'node:child_process';
+import { request } from 'node:http';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { brotliCompressSync, constants as zlibConstants, gzipSync } from 'node:zlib';
@@ -70,7 +75,14 @@ const releaseFrames = 4;
 
 // ---- the page ----
 
-const server = await serve(page_dir, 0, '127.0.0.1');
+// What the server sent: answers and body bytes, counted from zero by each visit that measures them.
+const sent = { answers: 0, bytes: 0, paths: [] };
+const server = await serve(page_dir, 0, '127.0.0.1', (path, bytes) => {
+  ++sent.answers;
+  sent.bytes += bytes;
+  sent.paths.push(path);
+});
+const countSent = () => Object.assign(sent, { answers: 0, bytes: 0, paths: [] });
 const base = `http://127.0.0.1:${server.address().port}/`;
 const profile = mkdtempSync(join(tmpdir(), 'quiver-chromium-'));
 const flags = ['--headless=new', '--disable-gpu-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -81,13 +93,19 @@ const flags = ['--headless=new', '--disable-gpu-sandbox', '--use-angle=swiftshad
   '--disable-backgrounding-occluded-windows'];
 if (process.getuid?.() === 0) flags.push('--no-sandbox');  // Chromium refuses to start as root otherwise
 let browser = null;
+const profiles = [profile], servers = [server];
 /// Leaves no browser or profile behind, however the run ends.
 async function cleanUp() {
   await browser?.close().catch(() => {});
   browser = null;
-  server.close();
-  rmSync(profile, { recursive: true, force: true });
+  for (const s of servers) s.close();
+  for (const p of profiles) rmSync(p, { recursive: true, force: true });
 }
+/// Chromium on its own profile with `extra` flags, ending with the test.
+const launch = (extra = [], userDataDir = profile) => puppeteer.launch({ executablePath: findChromium(),
+  args: [...flags, ...extra], userDataDir,
+  // Over a pipe, the browser also ends when this program does.
+  pipe: true, headless: 'new', defaultViewport: phone, protocolTimeout: wallSeconds * 2000 });
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => cleanUp().then(() => process.exit(1)));
 for (const event of ['unhandledRejection', 'uncaughtException']) {
   process.on(event, (e) => {
@@ -95,15 +113,64 @@ for (const event of ['unhandledRejection', 'uncaughtException']) {
     cleanUp().then(() => process.exit(1));
   });
 }
-browser = await puppeteer.launch({ executablePath: findChromium(), args: flags, userDataDir: profile,
-  // Over a pipe, the browser also ends when this program does.
-  pipe: true, headless: 'new', defaultViewport: phone, protocolTimeout: wallSeconds * 2000 });
+
+// ---- 0. The server: types, caching and validators; malformed addresses refused ----
+
+/// One request as a browser would not send it (the path exactly as given); resolves to status and headers.
+const ask = (path, { method = 'GET', headers = {} } = {}) => new Promise((done, fail) => {
+  const r = request({ host: '127.0.0.1', port: server.address().port, path, method, headers }, (res) => {
+    let bytes = 0;
+    res.on('data', (chunk) => { bytes += chunk.length; });
+    res.on('end', () => done({ status: res.statusCode, headers: res.headers, bytes }));
+  });
+  r.on('error', fail);
+  r.end();
+});
+{
+  const built = readdirSync(page_dir);
+  const wasmName = built.find((n) => /^index\.[0-9a-f]{16}\.wasm$/.test(n));
+  check(Boolean(wasmName) && built.some((n) => /^index\.[0-9a-f]{16}\.data$/.test(n)),
+    `the program's files carry their content's hash in their names (${built.join(' ')})`);
+  const pageAnswer = await ask('/');
+  check(pageAnswer.status === 200 && pageAnswer.headers['content-type'].startsWith('text/html') &&
+    pageAnswer.headers['cache-control'] === 'no-cache' && Boolean(pageAnswer.headers.etag),
+  `the page is asked again at every start, with a validator (${pageAnswer.headers['cache-control']}, ${pageAnswer.headers.etag})`);
+  const unchanged = await ask('/', { headers: { 'If-None-Match': pageAnswer.headers.etag } });
+  check(unchanged.status === 304 && unchanged.bytes === 0, `an unchanged page is answered 304 without a body (${unchanged.status})`);
+  const wasm = await ask('/' + wasmName, { headers: { 'Accept-Encoding': 'gzip' } });
+  check(wasm.status === 200 && wasm.headers['content-type'] === 'application/wasm' &&
+    /max-age=31536000/.test(wasm.headers['cache-control']) && /immutable/.test(wasm.headers['cache-control']),
+  `the hashed program is application/wasm, kept for a year (${wasm.headers['content-type']}; ${wasm.headers['cache-control']})`);
+  const manifest = await ask('/manifest.webmanifest');
+  check(manifest.headers['content-type'] === 'application/manifest+json', `the manifest's type (${manifest.headers['content-type']})`);
+  for (const [path, status, method] of [['/%E0%A4%A', 400], ['/..%2f..%2fetc%2fpasswd', 403],
+    ['/index.html%00.png', 400], ['/no-such-file', 404], ['/', 405, 'POST']]) {
+    const answer = await ask(path, { method });
+    check(answer.status === status, `${method || 'GET'} ${path} is answered ${status} (${answer.status})`);
+  }
+}
+
+browser = await launch();
 
 /// Watches each browser frame for the first frame of a stage (its start panel
 /// takes taps from then on) and keeps the time by the page's clock, whose zero
 /// is the start of the page's load.
 function watchFirstStageFrame() {
   window.quiverFirstStageMs = null;
+  // Headless Chromium in fullscreen no longer lets a page cancel touches, and
+  // then drops the first move of every swipe; so the page's asks for
+  // fullscreen are counted here, and granted without changing the screen.
+  window.quiverFullscreenAsks = 0;
+  Element.prototype.requestFullscreen = () => {
+    ++window.quiverFullscreenAsks;
+    return Promise.resolve();
+  };
+  // Every vibration the page asks for, as the game's pulse lengths.
+  window.quiverVibrations = [];
+  if (navigator.vibrate) {
+    const vibrate = navigator.vibrate.bind(navigator);
+    navigator.vibrate = (pattern) => { window.quiverVibrations.push(pattern); return vibrate(pattern); };
+  }
   const look = () => {
     if (typeof Module !== 'undefined' && Module.calledRun) {
       const line = JSON.parse(Module.ccall('quiver_state', 'string', ['string'], ['GameManager.IsReady']));
@@ -179,6 +246,10 @@ async function until(page, fields, test, gameSeconds) {
     if (Date.now() > wallEnd) return null;
     await nextBrowserFrame(page);
   }
+}
+/// Lets a page without the game settle: a few of its browser frames.
+async function gameless(tab) {
+  for (let i = 0; i < 10; ++i) await nextBrowserFrame(tab);
 }
 /// Waits until the game has run `n` more frames.
 async function gameFrames(page, n) {
@@ -304,13 +375,44 @@ async function aimAndShoot(page, enemyId, frameDt, beforeLift = async () => {}) 
 
 const fixedStep = '?frame-dt=0.0166667';  // every browser frame steps 1/60 s of game time
 const frameDt = 1 / 60;
-const page = await newPage();
+/// The page's own marks of its start (ms from the start of the page's load): the
+/// program compiled, the data in, the runtime ready, the first frame drawn.
+const startMarks = (tab) => tab.evaluate(() => Object.fromEntries(performance.getEntriesByType('mark')
+  .filter((m) => m.name.startsWith('quiver-')).map((m) => [m.name.slice('quiver-'.length), Math.round(m.startTime)])));
+/// Waits until the page's service worker runs and controls it (its files kept for later starts).
+const offlineReady = (tab) => tab.evaluate(() => navigator.serviceWorker.ready.then(() => new Promise((done) => {
+  if (navigator.serviceWorker.controller) done(true);
+  else navigator.serviceWorker.addEventListener('controllerchange', () => done(true), { once: true });
+})));
+let page = await newPage();
+countSent();
 const visit = await open(page, fixedStep);
 check(visit.line.scene === 'stage001', `a fresh visit opens stage001 (opened ${visit.line.scene})`);
 note(`first frame of the stage ${visit.firstStageMs.toFixed(0)} ms after the page began to load ` +
   `(${visit.wallMs} ms from the test's request)`);
+visit.marks = await startMarks(page);
+check(await offlineReady(page), 'the page\'s service worker runs and controls it');
+visit.sent = { answers: sent.answers, bytes: sent.bytes };
+note(`first visit: ${sent.bytes} bytes in ${sent.answers} answers (the service worker's copy included); ` +
+  `start marks ${JSON.stringify(visit.marks)}`);
 await gameFrames(page, 60);
 await page.screenshot({ path: join(shots, 'start-panel.png') });
+
+// Held sideways, the page pauses the game under its "turn your phone upright" screen, and plays on upright.
+const framesRun = (tab) => tab.evaluate(() => Module._quiver_frames());
+const soundStates = (tab) => tab.evaluate(() => Module.audioContexts.map((c) => c.state));
+const uprightShown = (tab) => tab.evaluate(() => getComputedStyle(document.getElementById('upright')).display !== 'none');
+await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+await new Promise((done) => setTimeout(done, 500));
+const sidewaysFrom = await framesRun(page);
+for (let i = 0; i < 30; ++i) await nextBrowserFrame(page);
+check(await uprightShown(page), 'held sideways, the page shows its "turn your phone upright" screen');
+check(await framesRun(page) === sidewaysFrom, `held sideways, the game is paused (${await framesRun(page) - sidewaysFrom} frames ran)`);
+check((await soundStates(page)).every((s) => s === 'suspended'), `held sideways, the sound is suspended (${await soundStates(page)})`);
+await page.screenshot({ path: join(shots, 'landscape.png') });
+await page.setViewport(phone);
+check(await gameFrames(page, 10) !== null && !(await uprightShown(page)), 'held upright again, the game plays on');
+check((await soundStates(page)).includes('running'), `held upright again, the sound plays (${await soundStates(page)})`);
 // The cost of a drawn frame (the game's work and its drawing commands; the
 // browser's own drawing runs elsewhere), on the start panel.
 const drawn = percentiles((await sampleFrames(page, 0, 120)).times);
@@ -321,6 +423,7 @@ note(`stage001 drawn: CPU time per frame median ${drawn.medianMs.toFixed(2)} ms,
 await tap(page, 360, 250);
 check(await until(page, playFields, (l) => first(l, 'GameManager')?.IsReady, 10) !== null,
   'a tap outside the start panel starts play');
+check(await page.evaluate(() => window.quiverFullscreenAsks) === 1, 'on a phone the first touch asks for the whole screen, once');
 
 // A second tab of the page while the first plays: the first owns the save, so
 // the second waits for it as long as a second desktop copy would, then says
@@ -333,12 +436,17 @@ const secondVisit = await open(second, fixedStep);
 check(secondVisit.line.scene === 'stage001', `a second tab opens stage001 as well (opened ${secondVisit.line.scene})`);
 check(saidReadOnly(second) === 1, `a second tab of the page says once that it only reads the save (${saidReadOnly(second)} times)`);
 check(saidReadOnly(page) === 0, 'the first tab owns the save (it never says it only reads)');
+// A phone player who switches apps hears nothing of the game.
+const hiddenState = await page.evaluate(() => document.visibilityState);
+check(hiddenState === 'hidden' && (await soundStates(page)).every((s) => s === 'suspended'),
+  `the first tab's sound is suspended while it is hidden (${hiddenState}: ${await soundStates(page)})`);
 // Back on the first tab: leaving it paused the game, as leaving a phone app does; "Resume" plays on.
 await page.bringToFront();
 const paused = (l) => first(l, 'PauseControl')?.isPause;
 check(await until(page, 'PauseControl.isPause', paused, 5) !== null, 'the first tab paused while the second was in front');
 await tap(page, 360, 710);  // "Resume"
 check(await until(page, 'PauseControl.isPause', (l) => !paused(l), 5) !== null, 'the first tab plays on after "Resume"');
+check((await soundStates(page)).includes('running'), `shown again, the first tab's sound plays (${await soundStates(page)})`);
 
 let shotsFired = 0, arrowsSeen = 0, hits = 0, misses = 0;
 const stageEnd = Date.now() + wallSeconds * 4000;
@@ -369,6 +477,9 @@ for (let attempt = 0; attempt < 40 && Date.now() < stageEnd; ++attempt) {
 }
 check(arrowsSeen > 0, `arrows fly after a swipe and a lift (${arrowsSeen} of ${shotsFired} shots)`);
 check(hits > 0, `arrows hit the enemies they were aimed at (${hits} hits, ${misses} misses)`);
+// The game's pulse lengths (game/feedback/Vibration.h): 12 ms a shot, 25 ms a hit.
+const vibrations = await page.evaluate(() => window.quiverVibrations);
+check(vibrations.includes(25), `the page asks the phone to vibrate at a hit (${vibrations.length} pulses: ${[...new Set(vibrations)]} ms)`);
 const end = await until(page, playFields, ended, 15);
 check(end !== null && objectsOf(end, 'ResultControl').length > 0, 'stage001 clears by touch (the result panel shows)');
 await gameFrames(page, 120);
@@ -431,6 +542,44 @@ const reloaded = await open(page, fixedStep, true);
 check(reloaded.line.scene === 'stage002', `after a reload the saved progress opens stage002 (opened ${reloaded.line.scene})`);
 await gameFrames(page, 60);
 await page.screenshot({ path: join(shots, 'reloaded.png') });
+
+// ---- 4b. An app: installable, started again from its cache, played offline ----
+
+{
+  const cdp = await page.target().createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, `the browser can install the page as an app (${JSON.stringify(installabilityErrors)})`);
+  const { errors } = await cdp.send('Page.getAppManifest');
+  check(errors.length === 0, `the manifest reads without errors (${JSON.stringify(errors)})`);
+  await cdp.detach();
+}
+// A second start, as a player opening the app again: the first tab closed, a new
+// one, everything from the cache. The new tab plays on for the rest of the test.
+await page.close();
+const again = await newPage();
+countSent();
+const secondStart = await open(again, fixedStep);
+secondStart.marks = await startMarks(again);
+secondStart.sent = { answers: sent.answers, bytes: sent.bytes };
+check(secondStart.line.scene === 'stage002', `the second start opens stage002 (opened ${secondStart.line.scene})`);
+check(sent.bytes === 0, `the second start downloads nothing (${sent.bytes} bytes in ${sent.answers} answers: ${sent.paths.join(' ')})`);
+note(`second start: first frame drawn ${secondStart.marks['first-frame']} ms after the page began to load, ` +
+  `its stage ${secondStart.firstStageMs.toFixed(0)} ms (start marks ${JSON.stringify(secondStart.marks)})`);
+// Offline, the server stopped too: the reload comes from the service worker alone, and plays.
+const port = server.address().port;
+await again.setOfflineMode(true);
+await new Promise((done) => {
+  server.close(done);
+  server.closeAllConnections();
+});
+const offline = await open(again, fixedStep, true);
+check(offline.line.scene === 'stage002', `offline, a reload opens stage002 from the page's cache (${offline.line.scene})`);
+await gameFrames(again, 30);
+await tap(again, 360, 250);
+check(await until(again, 'GameManager.IsReady', (l) => first(l, 'GameManager')?.IsReady, 10) !== null, 'offline, a tap starts play');
+await again.setOfflineMode(false);
+await new Promise((done) => server.listen(port, '127.0.0.1', done));
+page = again;
 
 // ---- 5. The stress stage's frame cost, by the page's own timer around each frame ----
 
@@ -498,6 +647,57 @@ if (times.length) {
 }
 check(maxFlying > 100, `the stress stage's volleys multiply in the page (${maxFlying} arrows in flight)`);
 await page.close();
+
+// ---- 5b. The loading bar over a slow line; a browser without WebGL 2; a desktop browser ----
+
+// A first visit at 9 Mbit/s and 60 ms a round trip, in a profile of its own (nothing cached).
+const slowLine = await browser.createIncognitoBrowserContext();
+const slow = await slowLine.newPage();
+await slow.emulate({ viewport: phone, userAgent });
+await slow.evaluateOnNewDocument(watchFirstStageFrame);
+const slowCdp = await slow.target().createCDPSession();
+await slowCdp.send('Network.emulateNetworkConditions',
+  { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 });
+await slow.goto(base + fixedStep, { waitUntil: 'domcontentloaded', timeout: wallSeconds * 1000 });
+const barShare = () => slow.evaluate(() => parseFloat(document.getElementById('bar-fill').style.width) || 0);
+const barWaitEnd = Date.now() + wallSeconds * 1000;
+while ((await barShare()) < 30 && Date.now() < barWaitEnd) await new Promise((done) => setTimeout(done, 20));
+const barAt = await barShare();
+await slow.screenshot({ path: join(shots, 'loading.png') });
+check(barAt >= 30 && barAt < 100 && await slow.evaluate(() => !document.getElementById('loading').hidden),
+  `while the page loads, one bar shows its progress (${barAt} % in the screenshot)`);
+await slow.waitForFunction(() => window.quiverFirstStageMs !== null, { timeout: wallSeconds * 1000, polling: 100 });
+const slowFirstStageMs = await slow.evaluate(() => window.quiverFirstStageMs);
+note(`first visit at 9 Mbit/s, 60 ms: the stage's first frame ${slowFirstStageMs.toFixed(0)} ms after the page began to load`);
+await slowLine.close();
+await cleanUp();
+
+// Without WebGL 2: the page says what it needs instead of a black screen, and starts nothing.
+const plainProfile = mkdtempSync(join(tmpdir(), 'quiver-chromium-'));
+const plainServer = await serve(page_dir, 0, '127.0.0.1');
+profiles.push(plainProfile);
+servers.push(plainServer);
+const plainBase = `http://127.0.0.1:${plainServer.address().port}/`;
+browser = await launch(['--disable-webgl2'], plainProfile);
+{
+  const tab = await browser.newPage();
+  await tab.emulate({ viewport: phone, userAgent });
+  await tab.evaluateOnNewDocument(watchFirstStageFrame);
+  await tab.goto(plainBase, { waitUntil: 'load', timeout: wallSeconds * 1000 });
+  await gameless(tab);
+  check(await tab.evaluate(() => !document.getElementById('no-webgl').hidden && typeof Module.calledRun === 'undefined'),
+    'without WebGL 2 the page says what it needs and starts nothing');
+  await tab.screenshot({ path: join(shots, 'no-webgl.png') });
+  // A desktop browser (a fine pointer that hovers) keeps its window as it is, even at a touch.
+  const desktop = await browser.newPage();
+  await desktop.setViewport({ width: 1280, height: 800 });
+  await desktop.evaluateOnNewDocument(watchFirstStageFrame);
+  await desktop.goto(plainBase, { waitUntil: 'load', timeout: wallSeconds * 1000 });
+  await desktop.touchscreen.tap(640, 400);
+  await desktop.mouse.click(640, 400);
+  await gameless(desktop);
+  check(await desktop.evaluate(() => window.quiverFullscreenAsks) === 0, 'a desktop browser is never asked for fullscreen');
+}
 await cleanUp();
 
 // ---- 6. The download, and the native figures in the same run ----
@@ -517,7 +717,10 @@ const download = downloadSize(page_dir);
 const mb = (n) => (n / 1e6).toFixed(2);
 note(`download: ${mb(download.files)} MB as built, ${mb(download.gzip9)} MB gzip -9, ${mb(download.brotli)} MB brotli`);
 check(download.gzip9 < 8e6, 'the page downloads under 8 MB compressed');
-const figures = { web, stage001Drawn: drawn, download, load: loadavg(), firstStageMs: visit.firstStageMs };
+const figures = { web, stage001Drawn: drawn, download, load: loadavg(), firstStageMs: visit.firstStageMs,
+  firstVisit: { sent: visit.sent, marks: visit.marks, firstStageMs: visit.firstStageMs },
+  secondStart: { sent: secondStart.sent, marks: secondStart.marks, firstStageMs: secondStart.firstStageMs },
+  offline: { scene: offline.line.scene, firstStageMs: offline.firstStageMs }, slowFirstVisit: { firstStageMs: slowFirstStageMs } };
 if (nativeBench) {
   // Its own table goes to the log; the figures come from its JSON file.
   const jsonFile = join(shots, 'bench_stress.json');
