@@ -4,6 +4,7 @@
 
 #include "CharaFixture.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Haptics.h"
 #include "game/chara/NpcControl.h"
 #include "game/chara/RunnerGoal.h"
 
@@ -40,8 +41,11 @@ TEST_F(RunnerGoalTest, EachRivalArrivesOnceAndTheFirstArrivalHidesTheJumpLine) {
     RivalControl& first = rival({0, 0, 2});
     RivalControl& second = rival({2, 0, -1});
     play();
+    const Haptics& haptics = engine.service<Haptics>();
+    const long pulsesBefore = haptics.pulseCount();
     ASSERT_TRUE(runUntil([&] { return first.IsGoalIn(); }, 600));
     EXPECT_EQ(gm->GoalChara, 1);
+    EXPECT_EQ(haptics.pulseCount(), pulsesBefore + 1) << "an arrival vibrates";
     EXPECT_FALSE(jumpLine->activeSelf()) << "the first runner at the goal hides the jump line";
     EXPECT_FALSE(second.IsGoalIn());
     EXPECT_EQ(first.gameObject().layerName(), "CharaNoHit");
@@ -50,6 +54,7 @@ TEST_F(RunnerGoalTest, EachRivalArrivesOnceAndTheFirstArrivalHidesTheJumpLine) {
     ASSERT_TRUE(runUntil([&] { return second.IsGoalIn(); }, 600));
     frames(120);
     EXPECT_EQ(gm->GoalChara, 2) << "one arrival each";
+    EXPECT_EQ(haptics.pulseCount(), pulsesBefore + 2) << "one pulse each";
     EXPECT_LT(first.transform().position().z, GoalZ + 3) << "stopped just past the goal";
 }
 
@@ -71,6 +76,7 @@ TEST_F(RunnerGoalTest, ThePlayersRunnerPassesWithoutArriving) {
     ASSERT_TRUE(runUntil([&] { return player.transform().position().z > GoalZ + 2; }, 600));
     EXPECT_FALSE(player.IsGoalIn());
     EXPECT_EQ(gm->GoalChara, 0);
+    EXPECT_EQ(engine.service<Haptics>().pulseCount(), 0);
     EXPECT_TRUE(jumpLine->activeSelf());
 }
 
