@@ -2,9 +2,9 @@
 // the trace shows what its touches did. Where rivals run on lanes it draws
 // lines that send them across (away from hazards and the sea, onto gems), and
 // rivals it sends across finish their run; on the joystick course it steers
-// the runner sideways through the balls and carries some into the goal. The
-// ball carrier of runner004 moves by itself; its balls in the goal are counted
-// beside the bot's lines for its rivals.
+// the runner sideways through the balls and carries some into the goal. On
+// runner004 the rivals carry the balls, so the balls its lines bring into the
+// goal are counted beside them.
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST_P(RunnerAutoplayTest, TheBotsTouchesShowInTheTrace) {
 INSTANTIATE_TEST_SUITE_P(
     Courses, RunnerAutoplayTest,
     testing::Values(Course{"runner001", 3, 3, 3, 0, 0, 0}, Course{"runner002", 4, 4, 4, 1, 0, 0},
-                    Course{"runner003", 4, 4, 1, 0, 0, 0}, Course{"runner004", 3, 3, 2, 0, 5, 0},
+                    Course{"runner003", 4, 4, 1, 0, 0, 0}, Course{"runner004", 3, 3, 2, 0, 20, 0},
                     Course{"runner005", 0, 0, 0, 0, 3, 2}),
     [](const testing::TestParamInfo<Course>& course) { return std::string(course.param.scene); });
 

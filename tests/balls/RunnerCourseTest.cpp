@@ -1,7 +1,8 @@
-// The ball course scene played through the quiver binary (a tap starts it):
-// the carrier's ropes sweep up loose and spouted balls, chains form, spike
-// rollers knock some loose, and the balls carried across the goal line drop
-// into the goal hole, as read from the trace.
+// The ball course scene played through the quiver binary by the autoplay bot,
+// whose lines steer the ball-carrying rivals past the hazards: their ropes
+// sweep up loose balls, chains form, spike rollers knock some loose, and the
+// balls carried across the goal line drop into the goal hole, as read from
+// the trace.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,13 @@
 namespace balls_test {
 namespace {
 
-TEST(RunnerCourseTest, TheCarrierDeliversChainsOfBallsIntoTheGoalHole) {
+TEST(RunnerCourseTest, TheCarriersDeliverChainsOfBallsIntoTheGoalHole) {
     testsupport::TempDir dir;
     const std::string trace = (dir.path() / "trace.jsonl").string();
     testsupport::TempDir runData;
+    // 40 s: two waves of carriers reach the goal.
     const testsupport::BinaryRun run = testsupport::runQuiver(
-        testsupport::tapToStartReplay(dir.path()) + "--scene runner004 --headless --frames 1500 --data-dir " +
+        "--autoplay --levels 1 --scene runner004 --headless --frames 2400 --data-dir " +
         runData.path().string() + " --trace " + trace +
         " --trace-fields BallManager.GoalInNum,GoalHole.HoleInNum,"
         "BallControl.UniqueId,BallControl.status,BallControl.IsHanged,BallControl.layer");
@@ -42,7 +44,7 @@ TEST(RunnerCourseTest, TheCarrierDeliversChainsOfBallsIntoTheGoalHole) {
             if (o["status"] == "End" && o["layer"] == "BallHolding") broken.insert(id);
         }
     }
-    EXPECT_EQ(lines, 1500);
+    EXPECT_EQ(lines, 2400);
     EXPECT_GT(goalIn, 0);
     EXPECT_GT(holeIn, 0);
     EXPECT_GE(carriers.size(), 5u) << "balls carrying balls: chains";

@@ -85,7 +85,17 @@ const BadContent Cases[] = {
     {"BallMngrNotSet",
      "runner004",
      {},
-     [](engine::Engine&, game::GameManager& gm) { gm.BallMngr = {}; },
+     [](engine::Engine& e, game::GameManager& gm) {
+         gm.BallMngr = {};
+         // Two lines that take the right-hand carriers round the spike roller and the
+         // barriers and on into the goal with their balls.
+         const engine::TemplateRef line = load(e, "Prefabs/Line/LineObj");
+         for (const float z : {6.0f, 17.0f})
+             e.world()
+                 .instantiate(*line, engine::Pose{{2, 0, z}, engine::kIdentity})
+                 .transform()
+                 .setLocalScale({2, 1, 1});
+     },
      false,
      30,
      R"(GameManager on "GameManager": BallMngr is not set)"},
