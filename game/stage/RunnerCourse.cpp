@@ -1,8 +1,11 @@
 #include "game/stage/RunnerCourse.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "game/balls/BallManager.h"
+#include "game/balls/GoalBlock.h"
 #include "game/chara/CharaControl.h"
 #include "game/chara/CharaManager.h"
 #include "game/chara/NpcGenerator.h"
@@ -30,6 +33,8 @@ void RunnerCourse::reflect(engine::TypeBuilder<RunnerCourse>& t) {
     QUIVER_FIELD(t, RunnerCourse, decided);
     QUIVER_FIELD(t, RunnerCourse, fellOff);
     QUIVER_FIELD(t, RunnerCourse, coinsEarned);
+    QUIVER_FIELD(t, RunnerCourse, runnerHome);
+    QUIVER_FIELD(t, RunnerCourse, homeTimer);
     t.property("Stars", &RunnerCourse::Stars);
     t.property("CourseNo", &RunnerCourse::CourseNo);
 }
@@ -67,6 +72,8 @@ void RunnerCourse::onStart() {
     engine::World& world = engine().world();
     for (PlayerControl* player : world.findObjectsOfType<PlayerControl>()) players.emplace_back(player);
     for (NpcGenerator* spawner : world.findObjectsOfType<NpcGenerator>()) spawners.emplace_back(spawner);
+    for (const GoalBlock* line : world.findObjectsOfType<GoalBlock>())
+        goalLineZ = std::min(goalLineZ, line->transform().position().z);
     if (const GameManager* gm = GameManager::Instance(); gm && gm->CharaMngr)
         home.reserve(gm->CharaMngr->CharaList.capacity());
     showCount();
@@ -87,13 +94,22 @@ void RunnerCourse::onUpdate() {
 }
 
 void RunnerCourse::measure(const GameManager& gm) {
-    if (goal == eGoal::BallsInGoal) {
-        count = gm.BallMngr ? gm.BallMngr->GoalInNum : 0;
-        decided = count >= star3 || fellOff;
-        return;
+    count = goal == eGoal::BallsInGoal ? (gm.BallMngr ? gm.BallMngr->GoalInNum : 0) : runnersHome(gm);
+    // Once the joystick runner is across, its balls still crossing the line count too: the top
+    // star waits for them, so the panel shows every ball the player saw go in.
+    const bool finished = runnerDone();
+    const bool topStar = count >= star3 && !runnerHome;
+    decided = fellOff || finished || topStar || (goal == eGoal::RunnersHome && rivalsAllOut(gm));
+}
+
+bool RunnerCourse::runnerDone() {
+    if (runnerHome) {
+        homeTimer += engine().time().deltaTime();
+        return homeTimer >= BallsDropTime;
     }
-    count = runnersHome(gm);
-    decided = count >= star3 || fellOff || rivalsAllOut(gm);
+    for (const engine::Ref<PlayerControl>& player : players)
+        if (player && player->transform().position().z >= goalLineZ) runnerHome = true;
+    return false;
 }
 
 bool RunnerCourse::reachedHome(const CharaControl& chara, const GameManager& gm) const {

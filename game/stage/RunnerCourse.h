@@ -12,8 +12,11 @@
 /// play runs and stays as it was once the stage ends.
 ///
 /// Decided (the course may end before its clock): the top star is reached; or
-/// the player's joystick runner fell off; or, for `RunnersHome`, rivals have
-/// run, none is still in play and no rival spawner has a batch left.
+/// the player's joystick runner fell off; or it crossed the goal line (the
+/// nearest `GoalBlock`) `BallsDropTime` seconds ago, time for the balls it
+/// carries to be counted in behind it (the top star waits for that too); or,
+/// for `RunnersHome`, rivals have run, none is still in play and no rival
+/// spawner has a batch left.
 ///
 /// The course's identity is its scene's place in `RunnerSelectControl::Courses`
 /// (`CourseNo`), so a course plays the same from the menu or started directly.
@@ -42,6 +45,11 @@ class GameManager;
 
 class RunnerCourse : public engine::Component {
   public:
+    /// Seconds of play from the joystick runner crossing the goal line to the
+    /// course being decided: the balls hanging behind it cross the line within
+    /// half a second.
+    static constexpr float BallsDropTime = 1.5f;
+
     enum class eGoal { RunnersHome = 0, BallsInGoal = 1 };
     static const engine::EnumNames eGoalNames;
 
@@ -88,6 +96,9 @@ class RunnerCourse : public engine::Component {
     bool decided = false;
     bool fellOff = false;
     int coinsEarned = 0;
+    /// A joystick runner crossed the goal line, `homeTimer` seconds of play ago.
+    bool runnerHome = false;
+    float homeTimer = 0;
 
   protected:
     void onStart() override;
@@ -98,6 +109,8 @@ class RunnerCourse : public engine::Component {
     int runnersHome(const GameManager& gm);
     bool reachedHome(const CharaControl& chara, const GameManager& gm) const;
     bool rivalsAllOut(const GameManager& gm) const;
+    /// Follows the joystick runners to the goal line; true once `BallsDropTime` has passed since.
+    bool runnerDone();
     void showCount();
     const char* countNoun() const;
 
@@ -107,6 +120,8 @@ class RunnerCourse : public engine::Component {
     /// frame, so the per-frame checks allocate nothing.
     std::vector<engine::Ref<PlayerControl>> players;
     std::vector<engine::Ref<NpcGenerator>> spawners;
+    /// World Z of the nearest goal line; none in a scene without a `GoalBlock`.
+    float goalLineZ = std::numeric_limits<float>::max();
     int shownCount = -1;
 };
 

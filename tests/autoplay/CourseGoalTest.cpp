@@ -84,6 +84,42 @@ TEST_P(CourseGoalTest, TouchingNothingAfterTheStartMissesTheGoal) {
     EXPECT_GE(o.endFrame, 0) << "the course ends within " << FrameLimit << " frames";
 }
 
+// The joystick runner across the goal line decides its course once the balls it carries have
+// been counted in behind it: the result panel follows at once, instead of the runner standing
+// in the goal pit until the clock runs out.
+TEST(JoystickRunGoalTest, AcrossTheGoalLineTheCourseEndsOnceItsBallsAreIn) {
+    testsupport::TempDir dir;
+    const std::string trace = (dir.path() / "trace.jsonl").string();
+    const testsupport::BinaryRun run = testsupport::runQuiver(
+        "--headless --scene runner005 --frames " + std::to_string(FrameLimit) +
+        " --autoplay --levels 1 --data-dir " + (dir.path() / "data").string() + " --trace " + trace +
+        " --trace-fields RunnerCourse.count,RunnerCourse.runnerHome,RunnerCourse.decided,"
+        "GameManager.gameTimer,ResultControl.position");
+    ASSERT_EQ(run.status, 0) << run.err;
+    long crossed = -1, lastBall = -1, decided = -1, result = -1;
+    int count = 0;
+    float timeDecided = 0;
+    for (const Json& frame : testsupport::readJsonLines(trace)) {
+        const long no = frame["frame"];
+        for (const Json& obj : frame["objects"]) {
+            const std::string type = obj["type"];
+            if (type == "ResultControl" && result < 0) result = no;
+            if (type == "GameManager" && decided < 0) timeDecided = obj["gameTimer"];
+            if (type != "RunnerCourse") continue;
+            if (obj["runnerHome"] && crossed < 0) crossed = no;
+            if (obj["count"] != count) count = obj["count"], lastBall = no;
+            if (obj["decided"] && decided < 0) decided = no;
+        }
+    }
+    ASSERT_GE(crossed, 0) << "the bot's runner crosses the goal line";
+    ASSERT_GE(decided, 0) << "and that decides the course";
+    EXPECT_GT(count, 0);
+    EXPECT_LT(lastBall, decided) << "every carried ball is counted before the course is decided";
+    EXPECT_LE(decided - crossed, 2 * 60) << "decided within two seconds of the crossing";
+    EXPECT_LT(timeDecided, 60) << "before the clock runs out";
+    EXPECT_GE(result, decided) << "the result panel follows";
+}
+
 INSTANTIATE_TEST_SUITE_P(Courses, CourseGoalTest,
                          testing::Values("runner001", "runner002", "runner003", "runner004", "runner005"),
                          [](const testing::TestParamInfo<const char*>& course) {
