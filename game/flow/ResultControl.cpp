@@ -78,6 +78,9 @@ void ResultControl::showCourse(const RunnerCourse& course) {
     setText(txtCount, course.CountText());
     setText(txtCoin, "+" + std::to_string(course.CoinsEarned()));
     setShown(imgCoin, true);
+    // After the last course "NEXT" would only repeat "Levels" (the course list) under a name
+    // that promises another course.
+    setShown(btnNext, !course.NextScene().empty());
     const int stars = course.Stars();
     for (size_t i = 0; i < imgStars.size(); ++i) {
         if (engine::Image* star = imgStars[i].get())
@@ -115,7 +118,8 @@ void ResultControl::Retry() {
 void ResultControl::Next() {
     if (const RunnerCourse* course = SceneFlow::PlayedCourse()) {
         const std::string next = course->NextScene();
-        SceneFlow::FadeTo(next.empty() ? SceneFlow::LevelList() : next);
+        if (next.empty()) return;
+        SceneFlow::FadeTo(next);
         SceneFlow::PlayClick();
         return;
     }

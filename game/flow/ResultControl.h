@@ -11,8 +11,9 @@
 /// On a runner course (`GameManager::Course`) the cleared layout is the
 /// course's own: its name, the count against the goal (`txtCount`), the stars
 /// earned (`imgStars`, lit in order, the rest dimmed) and the coins they paid
-/// this time (`txtCoin`). Its `Next` opens the next course (after the last,
-/// the course list); `StageSelect` opens the course list.
+/// this time (`txtCoin`). Its `Next` opens the next course; after the last
+/// (or an unlisted scene) the button is hidden and the call does nothing.
+/// `StageSelect` opens the course list.
 ///
 /// Every button starts its fade-out first and then plays the click sound, so
 /// the click is heard before the scene load. A press during the fade restarts

@@ -162,8 +162,8 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameO
     EXPECT_EQ(listed, 5);
 }
 
-// Every course's result panel: Next opens the course after it (after the last,
-// the course list), Levels the course list, Retry the course again.
+// Every course's result panel: Next opens the course after it (the last has
+// none: its way on is Levels), Levels the course list, Retry the course again.
 TEST_F(RunnerCourseTest, TheResultPanelLeadsOnThroughTheCoursesAndBackToTheirList) {
     const auto& courses = game::RunnerSelectControl::Courses;
     for (size_t n = 0; n < courses.size(); ++n) {
@@ -180,8 +180,12 @@ TEST_F(RunnerCourseTest, TheResultPanelLeadsOnThroughTheCoursesAndBackToTheirLis
         EXPECT_EQ(fade.sceneName, scene);
         tapOn(*world.find("BtnStageSelect"));
         EXPECT_EQ(fade.sceneName, "RunnerSelect");
-        tapOn(*result->btnNext);
-        EXPECT_EQ(fade.sceneName, n + 1 < courses.size() ? courses[n + 1].scene : "RunnerSelect");
+        const bool last = n + 1 == courses.size();
+        EXPECT_EQ(result->btnNext->activeInHierarchy(), !last) << "Next only where a course follows";
+        if (!last) {
+            tapOn(*result->btnNext);
+            EXPECT_EQ(fade.sceneName, courses[n + 1].scene);
+        }
         EXPECT_EQ(game::GameParameter::StageId, -1) << "no archery level is chosen";
         ASSERT_TRUE(runUntil([&] { return world.activeSceneName() != scene; }, 120));
     }
