@@ -3,7 +3,8 @@
 # QUIVER_WEB_DEPS; GLM, nlohmann-json and stb are header-only and used as
 # installed; GL is the browser's WebGL 2 and OpenAL emscripten's own.
 set(QUIVER_WEB_DEPS "" CACHE PATH "Prefix of the WebAssembly builds of Bullet and SDL2 (scripts/web-deps.sh)")
-if(NOT EXISTS "${QUIVER_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${QUIVER_WEB_DEPS}/lib/libBulletDynamics.a")
+if(NOT EXISTS "${QUIVER_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${QUIVER_WEB_DEPS}/lib/libBulletDynamics.a"
+   OR NOT EXISTS "${QUIVER_WEB_DEPS}/bullet-flags")
   message(FATAL_ERROR "QUIVER_WEB_DEPS must name the prefix scripts/web-deps.sh printed (got '${QUIVER_WEB_DEPS}')")
 endif()
 
@@ -24,7 +25,19 @@ add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
 
+# WebAssembly SIMD for our own code as well (the compiler vectorises loops and
+# GLM's vector arithmetic with it); every browser that runs WebGL 2 pages today
+# runs SIMD wasm.
+add_compile_options(-msimd128)
+add_link_options(-msimd128)
+
 add_library(quiver_deps INTERFACE)
+# The switches Bullet was built with (scripts/web-deps.sh): they change the
+# layout of its vector types, so whatever includes its headers needs the same.
+file(STRINGS "${QUIVER_WEB_DEPS}/bullet-flags" QUIVER_BULLET_FLAGS)
+foreach(flag IN LISTS QUIVER_BULLET_FLAGS)
+  target_compile_options(quiver_deps INTERFACE "SHELL:${flag}")
+endforeach()
 target_include_directories(quiver_deps SYSTEM INTERFACE
   ${CMAKE_SOURCE_DIR}/web/compat ${QUIVER_WEB_DEPS}/include ${QUIVER_WEB_DEPS}/include/bullet ${QUIVER_HOST_HEADERS}
   /usr/include/stb)

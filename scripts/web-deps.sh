@@ -8,7 +8,15 @@
 # copied from its own deb entries (same addresses, suites, components and
 # keyring), so the sources come from whatever mirror the machine already uses.
 #
-# Prints the install prefix (include/ and lib/) on its last line.
+# Bullet is built with WebAssembly SIMD: its SSE paths (vectors, matrices, the
+# constraint solver's rows), which it turns on only for Apple and Windows
+# builds, are switched on here and compiled through emscripten's SSE headers.
+# Those switches change the layout of Bullet's vector types, so every source
+# that includes Bullet's headers must see the same ones: they are written to
+# bullet-flags in the prefix, which the browser build adds to its own flags.
+#
+# Prints the install prefix (include/, lib/ and bullet-flags, one option a
+# line) on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +32,9 @@ scripts/install-deps.sh --web >&2 || fail "installing the browser build's packag
 export NODE_PATH=/usr/share/nodejs
 cache="${QUIVER_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quiver}"
 packages=(bullet libsdl2)
+# emmintrin.h first: Bullet's headers use __m128 without including it outside
+# Apple and Windows builds.
+bullet_flags=(-msimd128 -msse2 "-include emmintrin.h" -DBT_USE_SSE -DBT_USE_SIMD_VECTOR3 -DBT_USE_SSE_IN_API)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
@@ -125,6 +136,8 @@ for p in "${packages[@]}"; do
   [ -n "$v" ] || fail "apt-cache showsrc $p finds no source package (is there a deb-src entry for the main component?)"
   key="$key-$p-$v"
 done
+# A change of Bullet's flags is a new cache entry, never an old build reused.
+key="$key-flags-$(printf '%s\n' "${bullet_flags[@]}" | sha256sum | cut -c1-12)"
 prefix="$cache/web-deps-${key//[^A-Za-z0-9.+-]/_}"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -140,11 +153,13 @@ jobs="${JOBS:-$(nproc)}"
 
 echo "web-deps: building Bullet for WebAssembly" >&2
 emcmake cmake -S "$work"/bullet-*/ -B "$work/bullet-build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS="${bullet_flags[*]}" -DCMAKE_CXX_FLAGS="${bullet_flags[*]}" \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DINSTALL_LIBS=ON \
   -DBUILD_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
   -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF >/dev/null
 cmake --build "$work/bullet-build" -j "$jobs" >/dev/null
 cmake --install "$work/bullet-build" >/dev/null
+printf '%s\n' "${bullet_flags[@]}" >"$prefix/bullet-flags"
 
 echo "web-deps: building SDL2 for WebAssembly" >&2
 emcmake cmake -S "$work"/libsdl2-*/ -B "$work/sdl2-build" -DCMAKE_BUILD_TYPE=Release \

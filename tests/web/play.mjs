@@ -8,7 +8,8 @@
 // app; a second start comes from its cache and an offline one plays. Held
 // sideways the page pauses under its "turn your phone upright" screen; without
 // WebGL 2 it says so. Then measures the stress stage's frame cost in the page
-// against the native bench_stress when a native build is given.
+// against the native bench_stress when a native build is given, and the frame
+// rate of the game's pages beside a trivial WebGL 2 page (frames.mjs).
 //
 //   node tests/web/play.mjs [--out DIR] [--native-bench PATH/bench_stress]
 //
@@ -26,6 +27,7 @@ import { brotliCompressSync, constants as zlibConstants, gzipSync } from 'node:z
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/web-serve.mjs';
+import { measureFrames } from './frames.mjs';
 
 const argValue = (name) => {
   const i = process.argv.indexOf(name);
@@ -647,6 +649,7 @@ if (times.length) {
 }
 check(maxFlying > 100, `the stress stage's volleys multiply in the page (${maxFlying} arrows in flight)`);
 await page.close();
+const frames = await measureFrames({ browser, base, phone, userAgent, tapAt: tap, note, waitSeconds: wallSeconds });
 
 // ---- 5b. The loading bar over a slow line; a browser without WebGL 2; a desktop browser ----
 
@@ -717,7 +720,7 @@ const download = downloadSize(page_dir);
 const mb = (n) => (n / 1e6).toFixed(2);
 note(`download: ${mb(download.files)} MB as built, ${mb(download.gzip9)} MB gzip -9, ${mb(download.brotli)} MB brotli`);
 check(download.gzip9 < 8e6, 'the page downloads under 8 MB compressed');
-const figures = { web, stage001Drawn: drawn, download, load: loadavg(), firstStageMs: visit.firstStageMs,
+const figures = { web, stage001Drawn: drawn, frames, download, load: loadavg(), firstStageMs: visit.firstStageMs,
   firstVisit: { sent: visit.sent, marks: visit.marks, firstStageMs: visit.firstStageMs },
   secondStart: { sent: secondStart.sent, marks: secondStart.marks, firstStageMs: secondStart.firstStageMs },
   offline: { scene: offline.line.scene, firstStageMs: offline.firstStageMs }, slowFirstVisit: { firstStageMs: slowFirstStageMs } };
@@ -737,7 +740,7 @@ if (nativeBench) {
     figures.native = { medianMs: bench.frame_median_ms, p99Ms: bench.frame_p99_ms };
     figures.ratio = { median: web.medianMs / bench.frame_median_ms, p99: web.p99Ms / bench.frame_p99_ms };
     note(`native bench_stress: median ${bench.frame_median_ms.toFixed(2)} ms, p99 ${bench.frame_p99_ms.toFixed(2)} ms; ` +
-      `page / native: median ${figures.ratio.median.toFixed(2)}x, p99 ${figures.ratio.p99.toFixed(2)}x (target 2x or less)`);
+      `page / native: median ${figures.ratio.median.toFixed(2)}x, p99 ${figures.ratio.p99.toFixed(2)}x (target 1.5x or less)`);
   }
 }
 writeFileSync(join(shots, 'figures.json'), JSON.stringify(figures, null, 2));
