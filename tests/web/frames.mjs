@@ -3,8 +3,8 @@
 // time, for three pages in the same browser one after the other:
 //   - a trivial full-screen WebGL 2 page (one clear a frame): what this browser
 //     and rasteriser reach at best, so a slow machine shows as a slow baseline;
-//   - stage001 while playing (its start panel tapped away, real time);
-//   - a runner course, which starts by itself.
+//   - stage001 while playing, and a runner course while it runs (each start
+//     panel tapped away).
 // The game's pages run in real time (no ?frame-dt), as a player sees them.
 //
 //   const frames = await measureFrames({ browser, base, phone, userAgent, tapAt, note });
@@ -82,12 +82,12 @@ async function waitForGame(page, test, seconds) {
 }
 const managerOf = (line) => (line.objects || []).find((o) => o.type === 'GameManager' && o.active);
 
-/// Opens a game page, waits for its first stage frame and, when `start` is
-/// given, calls it; resolves to whether play had begun.
+/// Opens a game page, waits for its first stage frame and calls `start`;
+/// resolves to whether play had begun.
 async function openGame(page, url, start, waitSeconds) {
   await page.goto(url, { waitUntil: 'load', timeout: waitSeconds * 1000 });
   if (!await waitForGame(page, (l) => managerOf(l), waitSeconds)) return false;
-  if (start) await start(page);
+  await start(page);
   return (await waitForGame(page, (l) => managerOf(l)?.IsReady, 10)) !== null;
 }
 
@@ -121,9 +121,10 @@ export async function measureFrames({ browser, base, phone, userAgent, tapAt, no
     await page.setContent(trivialPage, { waitUntil: 'load' });
     return page.waitForFunction(() => window.frameDrawn > 0, { timeout: waitSeconds * 1000 }).then(() => true);
   });
-  // A tap on the start panel (away from its buttons) begins play, as in the play test.
-  await measure('stage001', (page) => openGame(page, `${base}?scene=stage001`, (p) => tapAt(p, 360, 250), waitSeconds));
-  await measure('runner', (page) => openGame(page, `${base}?scene=runner004`, null, waitSeconds));
+  // A tap on the start panel (between its buttons) begins play, as in the play test.
+  const start = (page) => tapAt(page, 360, 250);
+  await measure('stage001', (page) => openGame(page, `${base}?scene=stage001`, start, waitSeconds));
+  await measure('runner', (page) => openGame(page, `${base}?scene=runner004`, start, waitSeconds));
   const held = (f) => f && f.medianMs <= targets.medianMs && f.p99Ms <= targets.p99Ms;
   result.targetsMet = held(result.stage001) && held(result.runner);
   note(`frames: targets (median <= ${targets.medianMs} ms, p99 <= ${targets.p99Ms} ms on both game pages) ` +
