@@ -20,7 +20,7 @@ TEST(RunnerCourseTest, TheCarriersDeliverChainsOfBallsIntoTheGoalHole) {
     testsupport::TempDir dir;
     const std::string trace = (dir.path() / "trace.jsonl").string();
     testsupport::TempDir runData;
-    // 40 s: two waves of carriers reach the goal.
+    // 40 s: four waves of carriers reach the goal.
     const testsupport::BinaryRun run = testsupport::runQuiver(
         "--autoplay --levels 1 --scene runner004 --headless --frames 2400 --data-dir " +
         runData.path().string() + " --trace " + trace +
