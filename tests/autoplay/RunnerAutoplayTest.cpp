@@ -36,6 +36,8 @@ struct Story {
     struct Rival {
         bool slid = false, out = false;
         int gemsBeforeSlide = 0, gems = 0;
+        int knockBacks = 0;  ///< times it was knocked back
+        std::string status;
     };
     std::map<int, Rival> rivals;
     int ballsInGoal = 0;
@@ -60,6 +62,8 @@ Story read(const std::string& traceFile) {
                 }
                 r.out |= status == "Futtobi";
                 r.gems = o["pickedGem"];
+                r.knockBacks += status == "KnockBack" && r.status != "KnockBack";
+                r.status = status;
             } else if (type == "BallManager") {
                 s.ballsInGoal = std::max(s.ballsInGoal, o["GoalInNum"].get<int>());
             } else if (type == "PlayerControl") {
@@ -107,6 +111,11 @@ TEST_P(RunnerAutoplayTest, TheBotsTouchesShowInTheTrace) {
     EXPECT_GE(saved, c.minSavedAcross) << "rivals sent across that finished their run";
     EXPECT_GE(gems, c.minGemsAcross) << "gems taken after a slide";
     EXPECT_GE(s.ballsInGoal, c.minBallsInGoal) << "balls carried into the goal";
+    // A rival that keeps running into one stopped in front of it never leaves the race, and the
+    // course runs to its clock (a jam where runners land is over within a few bumps).
+    int mostKnockBacks = 0;
+    for (const auto& [id, r] : s.rivals) mostKnockBacks = std::max(mostKnockBacks, r.knockBacks);
+    EXPECT_LE(mostKnockBacks, 10) << "a rival knocked back again and again";
     if (c.minSteerWidth > 0) {
         EXPECT_GE(s.maxX - s.minX, c.minSteerWidth) << "the joystick runner was steered";
     }
