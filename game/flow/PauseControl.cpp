@@ -85,6 +85,9 @@ void PauseControl::ToStageSelect() {
 void PauseControl::stopPlay() {
     if (GameManager* gm = GameManager::Instance()) gm->IsClear = true;
     Resume();
+    // The scale given back may be a lesson's frozen time (paused while it was
+    // up); the fade out counts game time, so it must run.
+    engine().time().setTimeScale(1);
 }
 
 }  // namespace game

@@ -11,8 +11,9 @@
 /// other buttons resumes, and so do the resume button and "Back" (Esc).
 ///
 /// Leaving for the options or stage-select screen ends the stage where it
-/// stands (`IsClear`, no reward, no panel) and lets game time run again: the
-/// fade counts game time, and nothing on the stage may move under it.
+/// stands (`IsClear`, no reward, no panel) and lets game time run again (time
+/// scale 1, even when a lesson had frozen it before the pause): the fade counts
+/// game time, and nothing on the stage may move under it.
 ///
 /// One per stage scene, on the pause canvas of the stage's common template.
 /// A pause writes nothing: progress is saved at each change, so a window

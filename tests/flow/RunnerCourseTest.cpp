@@ -18,6 +18,7 @@
 #include "game/flow/ResultControl.h"
 #include "game/flow/RunnerSelectControl.h"
 #include "game/flow/SceneFlow.h"
+#include "game/flow/TutorialControl.h"
 #include "game/stage/RunnerCourse.h"
 #include "tests/support/RunUntil.h"
 
@@ -31,6 +32,7 @@ constexpr engine::Vec2 OpenGround{360, 600};
 constexpr engine::Vec2 PauseButton{654, 1190};
 constexpr engine::Vec2 PausedOptions{360, 570};
 constexpr engine::Vec2 PausedLevels{360, 430};
+constexpr engine::Vec2 PausedOffThePanel{360, 150};
 /// The centre of the n-th course button (0 first) in the list.
 engine::Vec2 courseButton(int n) { return {360, 1280 - 290 - 158.0f * static_cast<float>(n)}; }
 
@@ -211,6 +213,47 @@ TEST_F(RunnerCourseTest, OptionsFromAPausedCourseReturnToItAndLevelsIsTheCourseL
     tap(PauseButton);
     tap(PausedLevels);
     EXPECT_TRUE(reached("RunnerSelect"));
+}
+
+// The line lesson freezes the game (time scale 0) while the pause button is
+// still there. Paused under the lesson, Options must still lead to the options
+// screen: the fade out counts game time, so leaving lets time run again.
+TEST_F(RunnerCourseTest, OptionsFromAPauseDuringTheLineLessonOpenTheOptionsScreen) {
+    startCourse("runner002");
+    const auto* lesson = world.findObjectOfType<game::TutorialControl>();
+    ASSERT_TRUE(lesson);
+    ASSERT_TRUE(runUntil([&] { return lesson->step == game::TutorialControl::eStep::ExplLine; }, 300));
+    ASSERT_EQ(engine.time().timeScale(), 0) << "the lesson freezes play";
+    tap(PauseButton);
+    ASSERT_TRUE(world.findObjectOfType<game::PauseControl>()->isPause);
+    tap(PausedOptions);
+    EXPECT_TRUE(reached("Option"));
+    EXPECT_EQ(engine.time().timeScale(), 1);
+}
+
+// Paused before the lesson is due, the lesson waits for play to resume: one
+// starting and ending under the pause panel would set the game running
+// behind it.
+TEST_F(RunnerCourseTest, TheLineLessonWaitsWhilePlayIsPaused) {
+    startCourse("runner002");
+    const auto* lesson = world.findObjectOfType<game::TutorialControl>();
+    ASSERT_TRUE(lesson);
+    frames(30);
+    ASSERT_EQ(lesson->step, game::TutorialControl::eStep::Idle);
+    tap(PauseButton);
+    const auto* pause = world.findObjectOfType<game::PauseControl>();
+    ASSERT_TRUE(pause->isPause);
+    const float gameTime = game::GameManager::Instance()->gameTimer;
+    frames(60 * 6);  // longer than the lesson's wait and its showing together
+    EXPECT_EQ(lesson->step, game::TutorialControl::eStep::Idle);
+    EXPECT_TRUE(pause->isPause);
+    EXPECT_EQ(engine.time().timeScale(), 0);
+    EXPECT_EQ(game::GameManager::Instance()->gameTimer, gameTime) << "nothing runs behind the panel";
+
+    tap(PausedOffThePanel);  // resumes
+    ASSERT_FALSE(pause->isPause);
+    EXPECT_TRUE(runUntil([&] { return lesson->step == game::TutorialControl::eStep::ExplLine; }, 300))
+        << "the lesson shows once play runs";
 }
 
 // The joystick runner dropping off its course ends it at once, with the fall
