@@ -45,7 +45,9 @@ void TutorialControl::setStep(eStep next) {
 
 void TutorialControl::onUpdate() {
     const GameManager* manager = GameManager::Instance();
-    if (!manager || !manager->IsReady) return;
+    // Paused, the lessons wait too: one ending under the pause panel would set
+    // the game running behind it.
+    if (!manager || !manager->IsReady || manager->IsPause) return;
     // Real time: the explanations freeze the game's own clock.
     const float dt = engine().time().unscaledDeltaTime();
     switch (step) {

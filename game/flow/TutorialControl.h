@@ -5,7 +5,8 @@
 /// after play begins the line explanation is shown and the game frozen (time
 /// scale 0) for 3 real seconds while the arrow image slides three times; then
 /// the game runs again. `DispExplainJump(true)` shows the jump explanation and
-/// freezes the game for 2.5 real seconds. All timers run on real time.
+/// freezes the game for 2.5 real seconds. All timers run on real time, and
+/// stand while the player has play paused (`GameManager::IsPause`).
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
