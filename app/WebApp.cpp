@@ -15,6 +15,7 @@
 #include "engine/platform/AssetsDir.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
 namespace app {
@@ -115,4 +116,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quiver_state(const char* fields) {
     }
     page->stateLine = page->state->line(page->frame, page->engine);
     return page->stateLine.c_str();
+}
+
+/// Where the main camera shows the world point (`x`, `y`, `z`), in game pixels
+/// with the origin at the lower left, as "[x, y]"; "null" without a main camera.
+/// For the page's tests, which draw strokes between world points as a player
+/// would. The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quiver_screen_point(double x, double y, double z) {
+    static std::string text;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return "null";
+    const engine::Vec3 screen =
+        camera->worldToScreenPoint({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+    text = nlohmann::json::array({screen.x, screen.y}).dump();
+    return text.c_str();
 }

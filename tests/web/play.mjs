@@ -5,11 +5,14 @@
 // tab of the page, opened while the first plays, must only read the save: its
 // play and its reload leave the first tab's save as it was, and while it is in
 // front the first tab's sound is suspended. The page must be installable as an
-// app; a second start comes from its cache and an offline one plays. Held
+// app; a second start comes from its cache, an offline one plays, and a new
+// build arrives whole at the start after the old one's last page. Held
 // sideways the page pauses under its "turn your phone upright" screen; without
-// WebGL 2 it says so. Then measures the stress stage's frame cost in the page
-// against the native bench_stress when a native build is given, and the frame
-// rate of the game's pages beside a trivial WebGL 2 page (frames.mjs).
+// WebGL 2 it says so. The runner courses play by touch: runner002 by lines
+// drawn between lanes, runner005 by the floating joystick, each to its end
+// panel. Then measures the stress stage's frame cost in the page against the
+// native bench_stress when a native build is given, and the frame rate of the
+// game's pages beside a trivial WebGL 2 page (frames.mjs).
 //
 //   node tests/web/play.mjs [--out DIR] [--native-bench PATH/bench_stress]
 //
@@ -580,8 +583,113 @@ await gameFrames(again, 30);
 await tap(again, 360, 250);
 check(await until(again, 'GameManager.IsReady', (l) => first(l, 'GameManager')?.IsReady, 10) !== null, 'offline, a tap starts play');
 await again.setOfflineMode(false);
-await new Promise((done) => server.listen(port, '127.0.0.1', done));
-page = again;
+
+// A new build: the same files but for the page (a mark) and its worker's build
+// id, as a rebuild's would differ, served on the same address.
+const nextBuild = mkdtempSync(join(tmpdir(), 'quiver-next-build-'));
+profiles.push(nextBuild);  // removed at the end with the profiles
+for (const name of readdirSync(page_dir)) writeFileSync(join(nextBuild, name), readFileSync(join(page_dir, name)));
+const nextMark = '<!-- the next build -->';
+writeFileSync(join(nextBuild, 'index.html'), readFileSync(join(page_dir, 'index.html'), 'utf8').replace('</body>', `${nextMark}\n</body>`));
+writeFileSync(join(nextBuild, 'sw.js'),
+  readFileSync(join(page_dir, 'sw.js'), 'utf8').replace(/^const build = "([0-9a-f]+)";/m, 'const build = "$1-next";'));
+servers.push(await serve(nextBuild, port, '127.0.0.1', (path, bytes) => {
+  ++sent.answers;
+  sent.bytes += bytes;
+  sent.paths.push(path);
+}));
+const showsNext = (tab) => tab.evaluate((mark) => document.documentElement.outerHTML.includes(mark), nextMark);
+const cacheNames = (tab) => tab.evaluate(() => caches.keys());
+// The open page keeps its build; the browser fetches the new one beside it.
+const oldCaches = await cacheNames(again);
+await open(again, fixedStep, true);
+const waiting = await again.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => new Promise((done) => {
+  const look = () => (r.waiting ? done(true) : setTimeout(look, 50));
+  look();
+})));
+check(waiting && !(await showsNext(again)), 'a new build waits while a page of the old one is open');
+await again.close();
+// Started again with every page of the old build closed: the new build, whole.
+let nextStart = null;
+for (let attempt = 0; attempt < 5 && !nextStart; ++attempt) {
+  const tab = await newPage();
+  await open(tab, fixedStep);
+  if (await showsNext(tab)) nextStart = tab;
+  else await tab.close();
+}
+const newCaches = nextStart ? await cacheNames(nextStart) : [];
+check(nextStart !== null && newCaches.length === 1 && !oldCaches.includes(newCaches[0]),
+  `the next start opens the new build from its own cache, the old one dropped (${oldCaches} -> ${newCaches})`);
+page = nextStart ?? await newPage();
+
+// ---- 4c. The runner courses by touch: lines drawn between lanes, the floating joystick ----
+
+/// The page point where the main camera shows world point [x, y, z], or null.
+async function pageAt(tab, [x, y, z]) {
+  const at = JSON.parse(await tab.evaluate((a, b, c) =>
+    Module.ccall('quiver_screen_point', 'string', ['number', 'number', 'number'], [a, b, c]), x, y, z));
+  return at && toPage(at[0], at[1]);
+}
+/// Polls once a browser frame until `test(line)` holds; null after `n` more game frames
+/// (counted in frames, as a lesson may hold game time still).
+async function untilFrames(tab, fields, test, n) {
+  const from = (await state(tab, fields)).frame;
+  return until(tab, fields, (l) => test(l) || l.frame > from + n, 1e9).then((l) => (l && test(l) ? l : null));
+}
+const endPanel = (l) => objectsOf(l, 'ResultControl').length > 0 || objectsOf(l, 'GameOverControl').length > 0;
+const runnerFields = 'GameManager.IsReady,TouchOperate.lineSerial,RivalControl.position,PlayerControl.position,' +
+  'ResultControl.position,GameOverControl.position';
+// Undrawn (?headless), as the stress stage: touch still reaches the game, and the courses run faster.
+const runnerQuery = (scene) => `?scene=${scene}&frame-dt=${frameDt}&headless`;
+
+// runner002: a stroke from the middle lane to the next one, ahead of the rivals, takes those reaching it across.
+{
+  await open(page, runnerQuery('runner002'));
+  await tap(page, 360, 600);
+  check(await until(page, runnerFields, (l) => first(l, 'GameManager')?.IsReady, 10) !== null, 'runner002: a tap starts the race');
+  let drawnLine = null;
+  for (let attempt = 0; attempt < 10 && !drawnLine; ++attempt) {
+    const before = first(await state(page, runnerFields), 'TouchOperate')?.lineSerial ?? 0;
+    const from = await pageAt(page, [0, 0, 12]), to = await pageAt(page, [2.4, -0.02, 12]);
+    await press(page, from);
+    await gameFrames(page, 1);
+    for (let i = 0; i < 10; ++i) {
+      await moveFinger(page, { x: (to.x - from.x) / 10, y: (to.y - from.y) / 10 });
+      await gameFrames(page, 1);
+    }
+    await lift(page);
+    // The course lets lines be drawn once its line lesson is over.
+    drawnLine = await untilFrames(page, runnerFields, (l) => (first(l, 'TouchOperate')?.lineSerial ?? 0) > before, 60);
+  }
+  check(drawnLine !== null, 'runner002: a finger drawn from one lane to the next lays a line');
+  const startX = new Map(objectsOf(drawnLine ?? {}, 'RivalControl').map((r) => [r.id, r.position[0]]));
+  const crossed = new Set();
+  const raceEnd = await until(page, runnerFields, (l) => {
+    for (const r of objectsOf(l, 'RivalControl')) if (Math.abs(r.position[0] - (startX.get(r.id) ?? r.position[0])) > 1.5) crossed.add(r.id);
+    return endPanel(l);
+  }, 120);
+  check(crossed.size > 0, `runner002: the line sends rivals across lanes (${crossed.size} of ${startX.size})`);
+  const panel = raceEnd && (objectsOf(raceEnd, 'ResultControl').length ? 'result' : 'game-over');
+  check(raceEnd !== null, `runner002 ends on its end panel (${raceEnd ? `${panel}, after ${raceEnd.time.toFixed(1)} s` : 'none within 120 s'})`);
+}
+// runner005: the floating joystick, held to the right and forward, steers the runner off the course.
+{
+  await open(page, runnerQuery('runner005'));
+  await tap(page, 360, 300);
+  const started = await until(page, runnerFields, (l) => first(l, 'GameManager')?.IsReady, 10);
+  check(started !== null, 'runner005: a tap starts the course');
+  const startX = first(started ?? {}, 'PlayerControl')?.position[0] ?? 0;
+  await press(page, toPage(360, 300));
+  await gameFrames(page, 2);
+  await moveFinger(page, { x: Math.round(60 * scale), y: -Math.round(40 * scale) });
+  await gameFrames(page, 2);
+  await moveFinger(page, { x: Math.round(60 * scale), y: 0 });
+  const steered = await until(page, runnerFields, (l) => first(l, 'PlayerControl')?.position[0] > startX + 2, 5);
+  check(steered !== null, 'runner005: the floating joystick moves the runner');
+  const over = await until(page, runnerFields, endPanel, 20);
+  await lift(page);
+  check(over !== null && objectsOf(over, 'GameOverControl').length > 0, 'runner005 ends on its game-over panel');
+}
 
 // ---- 5. The stress stage's frame cost, by the page's own timer around each frame ----
 
