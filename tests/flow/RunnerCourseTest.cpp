@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FlowFixture.h"
+#include "engine/render/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "game/chara/PlayerControl.h"
 #include "game/flow/GameOverControl.h"
@@ -35,6 +37,33 @@ constexpr engine::Vec2 PausedLevels{360, 430};
 constexpr engine::Vec2 PausedOffThePanel{360, 150};
 /// The centre of the n-th course button (0 first) in the list.
 engine::Vec2 courseButton(int n) { return {360, 1280 - 290 - 158.0f * static_cast<float>(n)}; }
+
+/// The shown labels under `root` whose glyphs reach outside their rectangle
+/// (sideways; wrapped ones also above or below), each as "name: text".
+std::vector<std::string> overflowing(engine::GameObject& root) {
+    constexpr float Slack = 1;  // reference units: rounding, not a visible overflow
+    std::vector<engine::Text*> labels;
+    root.getComponentsInChildren<engine::Text>(labels);
+    std::vector<engine::GlyphQuad> quads;
+    std::vector<std::string> out;
+    for (const engine::Text* label : labels) {
+        const auto* rect = label->gameObject().getComponent<engine::RectTransform>();
+        if (!rect || label->text.empty()) continue;
+        const engine::Vec2 box = rect->size();
+        engine::Font::get().layout(label->text, label->fontSize, box, label->alignment, label->wrap, quads);
+        // A glyph's quad carries the distance field's margin around its ink.
+        const float margin = engine::Font::get().distanceRangeEm() * label->fontSize - Slack;
+        for (const engine::GlyphQuad& q : quads) {
+            const bool wide = q.min.x + margin < 0 || q.max.x - margin > box.x;
+            const bool tall = label->wrap && (q.min.y + margin < 0 || q.max.y - margin > box.y);
+            if (wide || tall) {
+                out.push_back(label->gameObject().name() + ": " + label->text);
+                break;
+            }
+        }
+    }
+    return out;
+}
 
 class RunnerCourseTest : public FlowFixture {
   protected:
@@ -162,6 +191,43 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameO
         ++listed;
     }
     EXPECT_EQ(listed, 5);
+}
+
+// Every course's own texts fit their labels on the start panel (name and goal
+// sentence), the result panel (name and a count over its top star) and the
+// game-over panel (the reason). The canvas is 720 reference units wide on
+// every phone, so what fits here fits there.
+TEST_F(RunnerCourseTest, EveryCourseTextFitsItsLabel) {
+    ASSERT_TRUE(engine::Font::get().loaded());
+    for (const auto& entry : game::RunnerSelectControl::Courses) {
+        SCOPED_TRACE(entry.scene);
+        ASSERT_EQ(world.loadSceneNow(entry.scene), "");
+        frames(1);  // the stage's set-up starts the fade in
+        fadedIn();
+        auto* start = world.findObjectOfType<game::GameStartControl>();
+        ASSERT_TRUE(start);
+        EXPECT_EQ(overflowing(start->gameObject()), std::vector<std::string>{}) << "the start panel";
+        tap(OpenGround);
+        game::GameManager& gm = *game::GameManager::Instance();
+        game::RunnerCourse& course = *gm.Course;
+        course.count = course.star3 * 2 + 10;
+        gm.EndCourse();
+        ASSERT_TRUE(runUntil([&] { return world.findObjectOfType<game::ResultControl>() != nullptr; }, 300));
+        frames(2);
+        EXPECT_EQ(overflowing(world.findObjectOfType<game::ResultControl>()->gameObject()),
+                  std::vector<std::string>{})
+            << "the result panel";
+
+        startCourse(entry.scene);
+        game::GameManager::Instance()->GameOver(0);
+        // Through the line lesson, where a course has one: it freezes play for 3 s.
+        ASSERT_TRUE(
+            runUntil([&] { return world.findObjectOfType<game::GameOverControl>() != nullptr; }, 600));
+        frames(2);
+        EXPECT_EQ(overflowing(world.findObjectOfType<game::GameOverControl>()->gameObject()),
+                  std::vector<std::string>{})
+            << "the game-over panel";
+    }
 }
 
 // Every course's result panel: Next opens the course after it (the last has
