@@ -229,6 +229,11 @@ void GameManager::showHudCoin(bool on) {
     if (txtCoin) txtCoin->gameObject().setActive(on);
 }
 
+// A runner course has no coins to pick: its HUD counter is the wallet the stars pay into.
+void GameManager::showWallet() {
+    if (const SaveManager* save = SaveManager::Instance()) TextCoinUpdate(save->Coins);
+}
+
 std::string GameManager::levelText() const { return std::to_string(GameParameter::StageId); }
 
 // ---- the clock ----
@@ -237,7 +242,10 @@ void GameManager::onUpdate() {
     if (!IsReady || IsClear) return;
     gameTimer += engine().time().deltaTime();
     if (Course) {
-        if (imgCoin && !imgCoin->activeSelf()) showHudCoin(true);
+        if (imgCoin && !imgCoin->activeSelf()) {
+            showWallet();
+            showHudCoin(true);
+        }
         if (Course->IsDecided()) {
             EndCourse();
             return;
@@ -280,6 +288,7 @@ void GameManager::StageEnd() {
     Vibration::Clear();
     if (Course) {
         if (!IsDebug) Course->Reward();
+        showWallet();
     } else if (!IsDebug && GameParameter::StageId != -1) {
         rewardClear();
     }

@@ -132,7 +132,8 @@ class GameManager : public SingletonComponent<GameManager> {
     /// archery stage. With one, the clock's end and a decided outcome call
     /// `EndCourse`, a clear pays the course's stars instead of the level
     /// reward, and the HUD coin counter waits for play (the start panel shows
-    /// the wallet's coins).
+    /// the wallet's coins), then shows the wallet too, with what the stars
+    /// paid once the course is cleared.
     engine::Ref<RunnerCourse> Course;
     /// Seconds of play, scaled time.
     float gameTimer = 0;
@@ -173,6 +174,7 @@ class GameManager : public SingletonComponent<GameManager> {
     void showHudLayout();
     void rewardClear();
     void showHudCoin(bool on);
+    void showWallet();
     engine::Routine resultSequence();
     engine::Routine gameOverSequence(float wait);
     engine::Routine coinLabelLater(int coin);

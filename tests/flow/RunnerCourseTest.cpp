@@ -193,6 +193,32 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameO
     EXPECT_EQ(listed, 5);
 }
 
+// A course has no coins to pick up: the HUD's coin counter is the wallet, the
+// same count as the start panel's, and it takes what the stars paid once the
+// course is cleared (it read 0 through play and under the result panel).
+TEST_F(RunnerCourseTest, TheHudCoinCounterIsTheWalletAndTakesTheStarsPay) {
+    ASSERT_EQ(world.loadSceneNow("runner001"), "");
+    frames(1);
+    game::SaveManager& save = *game::SaveManager::Instance();
+    save.Coins = 130;
+    save.SaveAllData();
+    startCourse("runner001");
+    frames(1);
+    game::GameManager& gm = *game::GameManager::Instance();
+    ASSERT_TRUE(gm.txtCoin && gm.imgCoin);
+    EXPECT_TRUE(gm.imgCoin->activeInHierarchy());
+    EXPECT_EQ(gm.txtCoin->text, "130");
+    gm.Course->count = gm.Course->star2;
+    gm.EndCourse();
+    ASSERT_TRUE(runUntil([&] { return world.findObjectOfType<game::ResultControl>() != nullptr; }, 300));
+    frames(2);
+    const int paid = 2 * game::GameParameter::RunnerStarCoin;
+    EXPECT_EQ(gm.Course->CoinsEarned(), paid);
+    EXPECT_EQ(world.findObjectOfType<game::ResultControl>()->txtCoin->text, "+" + std::to_string(paid));
+    EXPECT_EQ(gm.txtCoin->text, std::to_string(130 + paid));
+    EXPECT_EQ(savedInt("coins"), 130 + paid);
+}
+
 // Every course's own texts fit their labels on the start panel (name and goal
 // sentence), the result panel (name and a count over its top star) and the
 // game-over panel (the reason). The canvas is 720 reference units wide on
