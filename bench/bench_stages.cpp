@@ -2,7 +2,9 @@
 //   - load time: a fresh engine loading the scene, templates read cold (median of 5);
 //   - rendering offscreen at 720 x 1280 during play: draw calls per frame and
 //     the frame cost (Mesa's llvmpipe rasterises on the CPU, so this is an upper
-//     bound of a phone's CPU share);
+//     bound of a phone's CPU share), then the same play drawn pass by pass, each
+//     pass waited for, for the time of the shadow map, the main pass and the
+//     copies after it;
 // and the boot: from a fresh engine loading "Boot" to the first interactive
 // frame of the first stage (the start panel is up and the fade-in has ended).
 // Figures are printed beside their targets; nothing here fails a build.
@@ -12,8 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,7 @@ constexpr float kFrameDt = 1.0f / 60;
 constexpr int kLoadRepeats = 5;  // each in a fresh engine, templates read cold; the median counts
 constexpr int kRenderWarmup = 30;
 constexpr int kRenderFrames = 120;
+constexpr int kPassFrames = 40;
 constexpr int kBootFrameLimit = 60 * 30;
 constexpr double kLoadBudgetMs = 250;  // a stage must appear well inside a fade
 constexpr double kBootBudgetS = 3;     // game time from start to the first touchable frame
@@ -59,7 +64,14 @@ std::unique_ptr<engine::Engine> freshEngine(const testsupport::TempDir& data) {
     return e;
 }
 
+/// Every stage, or only those named in QUIVER_BENCH_STAGES (space-separated), to look at a few closely.
 std::vector<std::string> stageScenes() {
+    if (const char* only = std::getenv("QUIVER_BENCH_STAGES"); only && *only) {
+        std::vector<std::string> names;
+        std::istringstream words(only);
+        for (std::string name; words >> name;) names.push_back(name);
+        return names;
+    }
     std::vector<std::string> names;
     for (const auto& info : game::StageData::StageInfos) names.push_back(info.stgName);
     names.push_back("testarena");
@@ -78,6 +90,9 @@ struct StageFigures {
     double loadMs = 0;
     int drawCalls = 0;
     double frameMs = 0;
+    double shadowMs = 0;
+    double mainMs = 0;
+    double copyMs = 0;
 };
 std::vector<StageFigures> g_stages;
 
@@ -130,6 +145,19 @@ StageFigures measureStage(const std::string& name) {
     }
     f.drawCalls = mostCalls;
     f.frameMs = percentile(costs, 0.5);
+
+    engine::Renderer& renderer = e->service<engine::Renderer>();
+    renderer.setPassTiming(true);
+    std::vector<double> shadow, main, copy;
+    for (int i = 0; i < kPassFrames; ++i) {
+        e->frame(kFrameDt);
+        shadow.push_back(renderer.stats().shadowMs);
+        main.push_back(renderer.stats().mainMs);
+        copy.push_back(renderer.stats().copyMs);
+    }
+    f.shadowMs = percentile(shadow, 0.5);
+    f.mainMs = percentile(main, 0.5);
+    f.copyMs = percentile(copy, 0.5);
     return f;
 }
 
@@ -173,8 +201,10 @@ BENCHMARK(BM_BootToFirstInteractiveFrame)->Unit(benchmark::kMillisecond)->Iterat
 
 /// Each figure beside its target.
 void printTargets() {
-    std::printf("%-10s %10s %12s %14s\n", "stage", "load ms", "draw calls", "offscreen ms");
-    std::printf("%-10s %10s %12s %14s\n", "", "(median)", "(most)", "(median)");
+    std::printf("%-10s %10s %12s %14s %10s %10s %10s\n", "stage", "load ms", "draw calls", "offscreen ms",
+                "shadow ms", "main ms", "copy ms");
+    std::printf("%-10s %10s %12s %14s %10s %10s %10s\n", "", "(median)", "(most)", "(median)", "(pass by",
+                "pass, each", "waited for)");
     std::printf("%-10s %10s %12s %14s\n", "(target)", "<250", "<100", "(none)");
     for (const StageFigures& f : g_stages) {
         if (!f.present) {
@@ -182,7 +212,8 @@ void printTargets() {
         } else if (!f.error.empty()) {
             std::printf("%-10s %10.1f   %s\n", f.name.c_str(), f.loadMs, f.error.c_str());
         } else {
-            std::printf("%-10s %10.1f %12d %14.2f%s\n", f.name.c_str(), f.loadMs, f.drawCalls, f.frameMs,
+            std::printf("%-10s %10.1f %12d %14.2f %10.2f %10.2f %10.2f%s\n", f.name.c_str(), f.loadMs,
+                        f.drawCalls, f.frameMs, f.shadowMs, f.mainMs, f.copyMs,
                         f.loadMs < kLoadBudgetMs && f.drawCalls < kDrawCallBudget ? "" : "   OVER TARGET");
         }
     }

@@ -498,6 +498,8 @@ void GlDevice::present(int drawableW, int drawableH, PixelRect viewport) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlDevice::finish() { glFinish(); }
+
 bool GlDevice::readPixels(PixelBuffer& out) {
     if (!resolveFbo_) return false;
     out.width = width_;

@@ -81,6 +81,8 @@ class GlDevice {
     /// Scales the resolved image into `viewport` of the default framebuffer (bars black).
     void present(int drawableW, int drawableH, PixelRect viewport);
     [[nodiscard]] bool readPixels(PixelBuffer& out);
+    /// Waits until the GPU has done everything asked of it so far (pass timing).
+    void finish();
     bool hasFrame() const { return width_ > 0; }
 
   private:

@@ -126,6 +126,10 @@ void Renderer::render() {
     if (!window || !ensureDevice(*window)) return;
     const Screen& screen = engine_.service<Screen>();
     const int w = screen.width(), h = screen.height();
+    if (passTiming_) {
+        device_->finish();
+        lastMark_ = std::chrono::steady_clock::now();
+    }
     device_->beginFrame(w, h);
 
     FrameLighting lighting;
@@ -138,12 +142,14 @@ void Renderer::render() {
         device_->beginMainPass(lighting.env.skyHorizonColor);
     }
     drawOverlays(w, h);
+    markPass(stats_.mainMs);
     device_->resolve();
     if (!window->offscreen()) {
         int dw = 0, dh = 0;
         window->drawableSize(dw, dh);
         device_->present(dw, dh, window->gameViewport());
     }
+    markPass(stats_.copyMs);
     stats_.drawCalls = device_->drawCalls();
     stats_.meshInstances = static_cast<int>(frame_->opaque.size() + frame_->transparent.size());
     stats_.drewFrame = true;
@@ -173,6 +179,7 @@ void Renderer::drawWorld(Camera& camera, FrameLighting& lighting) {
         lighting.shadowMatrix = s.shadowMatrix;
         lighting.shadowTexelWorld = s.texelWorld;
     }
+    markPass(stats_.shadowMs);
     device_->beginMainPass(lighting.env.skyHorizonColor);
     device_->drawSky(lighting, glm::inverse(viewProj));
     device_->drawMeshes(frame_->opaque, frame_->opaqueRuns, lighting, false);
@@ -199,6 +206,14 @@ void Renderer::drawOverlays(int width, int height) {
                          projection::screenPixels(static_cast<float>(width), static_cast<float>(height)),
                          SpriteBlend::Alpha, nullptr, true);
     stats_.spriteQuads += overlayBatch_->quadCount();
+}
+
+void Renderer::markPass(double& into) {
+    if (!passTiming_) return;
+    device_->finish();
+    const auto now = std::chrono::steady_clock::now();
+    into += std::chrono::duration<double, std::milli>(now - lastMark_).count();
+    lastMark_ = now;
 }
 
 bool Renderer::readPixels(PixelBuffer& out) {

@@ -21,6 +21,7 @@
 /// that implement OverlayPass (the UI), found each frame.
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ struct RenderStats {
     int meshInstances = 0;
     int spriteQuads = 0;
     bool drewFrame = false;
+    /// Wall-clock milliseconds of each pass, only while pass timing is on (Renderer::setPassTiming):
+    /// the shadow map, the main pass (sky, meshes, sprites, overlays) and the copies after it.
+    double shadowMs = 0;
+    double mainMs = 0;
+    double copyMs = 0;
 };
 
 class Renderer : public Service {
@@ -67,6 +73,9 @@ class Renderer : public Service {
     /// render() when it wants an image (offscreen screenshot runs, where
     /// drawing every frame only costs time). Simulation is unaffected.
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    /// With true, each pass waits for the GPU to finish before the next one starts and its time goes
+    /// into stats() (benches: the breakdown costs the overlap of CPU and GPU work, so frames are slower).
+    void setPassTiming(bool on) { passTiming_ = on; }
     /// True once a GL context was found and set up.
     bool hasGpu() const { return device_ != nullptr; }
     const RenderStats& stats() const { return stats_; }
@@ -134,6 +143,8 @@ class Renderer : public Service {
     [[nodiscard]] bool ensureDevice(Window& window);
     void drawWorld(Camera& camera, FrameLighting& lighting);
     void drawOverlays(int width, int height);
+    /// With pass timing on: waits for the GPU and adds the time since the last mark to `into`.
+    void markPass(double& into);
 
     Engine& engine_;
     std::unique_ptr<GlDevice> device_;
@@ -142,6 +153,8 @@ class Renderer : public Service {
     std::vector<OverlayPass*> overlayScratch_;
     bool deviceFailed_ = false;
     bool drawEveryFrame_ = true;
+    bool passTiming_ = false;
+    std::chrono::steady_clock::time_point lastMark_;
     RenderStats stats_;
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> meshes_;
