@@ -112,7 +112,8 @@ void BM_RenderStageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderStageFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The CPU half alone: grouping 300 renderers into instance runs.
+// The CPU half alone: culling 300 renderers to the camera's view, picking their detail and grouping
+// them into instance runs.
 void BM_BuildMeshInstances(benchmark::State& state) {
     StageScene& s = scene();
     if (!s.ok) {
@@ -121,8 +122,12 @@ void BM_BuildMeshInstances(benchmark::State& state) {
     }
     FrameBuilder builder;
     const Renderer& r = s.engine->service<Renderer>();
+    const Camera& cam = *r.cameras().front();
+    const MeshView view{.eye = cam.transform().position(),
+                        .viewProj = cam.projectionMatrix() * cam.viewMatrix(),
+                        .pixelsPerUnit = cam.pixelHeight()};
     for (auto _ : state) {
-        builder.buildMeshes(r.meshes(), Vec3(2, 4.5f, -2));
+        builder.buildMeshes(r.meshes(), view);
         benchmark::DoNotOptimize(builder.opaque.data());
     }
     state.counters["runs"] = static_cast<double>(builder.opaqueRuns.size() + builder.transparentRuns.size());

@@ -1,8 +1,8 @@
 // Every stage scene of the stage table (and the test and stress stages):
 //   - load time: a fresh engine loading the scene, templates read cold (median of 5);
 //   - rendering offscreen at 720 x 1280 during play: draw calls per frame and
-//     the frame cost (Mesa's llvmpipe rasterises on the CPU, so this is an upper
-//     bound of a phone's CPU share), then the same play drawn pass by pass, each
+//     the frame cost up to its last pixel (Mesa's llvmpipe rasterises on the CPU,
+//     so this is an upper bound of a phone's CPU share), then the same play drawn pass by pass, each
 //     pass waited for, for the time of the shadow map, the main pass and the
 //     copies after it;
 // and the boot: from a fresh engine loading "Boot" to the first interactive
@@ -135,18 +135,20 @@ StageFigures measureStage(const std::string& name) {
     e->frame(kFrameDt);
     if (game::GameManager* gm = game::GameManager::Instance()) gm->GetReady();
     for (int i = 0; i < kRenderWarmup; ++i) e->frame(kFrameDt);
+    engine::Renderer& renderer = e->service<engine::Renderer>();
     std::vector<double> costs;
     int mostCalls = 0;
     for (int i = 0; i < kRenderFrames; ++i) {
         const auto frameStart = Clock::now();
         e->frame(kFrameDt);
+        // Until the frame's pixels are made: the software rasteriser runs behind the frame's commands.
+        renderer.finish();
         costs.push_back(msSince(frameStart));
-        mostCalls = std::max(mostCalls, e->service<engine::Renderer>().stats().drawCalls);
+        mostCalls = std::max(mostCalls, renderer.stats().drawCalls);
     }
     f.drawCalls = mostCalls;
     f.frameMs = percentile(costs, 0.5);
 
-    engine::Renderer& renderer = e->service<engine::Renderer>();
     renderer.setPassTiming(true);
     std::vector<double> shadow, main, copy;
     for (int i = 0; i < kPassFrames; ++i) {

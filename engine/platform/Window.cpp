@@ -82,7 +82,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
                 driver + "\")";
         return nullptr;  // the destructor closes the video system
     }
-    // The game image has its own depth buffer and multisampling; the window only receives it.
+    // The game image has its own depth buffer; the window only receives it.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 

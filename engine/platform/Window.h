@@ -41,8 +41,6 @@ struct WindowOptions {
     /// Created hidden (tests that need a context on a desktop).
     bool hidden = false;
     bool vsync = true;
-    /// Multisampling of the game image (0 or 1 = off).
-    int msaaSamples = 4;
 };
 
 class Window : public Service {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_access.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Font.h"
 #include "engine/render/LineRenderer.h"
@@ -31,76 +33,138 @@ MeshInstance instanceOf(const MeshRenderer& r) {
                              m.isLit() ? 1.0f : 0.0f)};
 }
 
-/// Consecutive instances of one mesh kind become one run.
-void appendRun(std::vector<InstanceRun>& runs, MeshKind mesh, int index) {
-    if (!runs.empty() && runs.back().mesh == mesh && runs.back().first + runs.back().count == index) {
+/// Consecutive instances of one mesh become one run.
+void appendRun(std::vector<InstanceRun>& runs, int mesh, int index) {
+    const auto kind = static_cast<MeshKind>(mesh / kMeshDetailCount);
+    const auto detail = static_cast<MeshDetail>(mesh % kMeshDetailCount);
+    if (!runs.empty() && runs.back().mesh == kind && runs.back().detail == detail &&
+        runs.back().first + runs.back().count == index) {
         ++runs.back().count;
     } else {
-        runs.push_back(InstanceRun{mesh, index, 1});
+        runs.push_back(InstanceRun{kind, detail, index, 1});
     }
+}
+
+/// The radius around its centre that holds each unit mesh (sizes in MeshRenderer.h).
+float unitRadius(MeshKind kind) {
+    switch (kind) {
+        case MeshKind::Box:
+            return 0.867f;
+        case MeshKind::Sphere:
+        case MeshKind::Ring:
+            return 0.5f;
+        case MeshKind::Cylinder:
+            return 1.119f;
+        case MeshKind::Capsule:
+            return 1.0f;
+        case MeshKind::Cone:
+        case MeshKind::Quad:
+            return 0.708f;
+        case MeshKind::Plane:
+            return 7.072f;
+    }
+    return 1.0f;
+}
+
+/// The centre and radius of a sphere holding the instance in world space.
+Vec4 boundingSphere(const Mat4& model, MeshKind kind) {
+    const float scale = std::sqrt(
+        std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                  glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+    return Vec4(Vec3(model[3]), unitRadius(kind) * scale);
+}
+
+/// Whether a sphere lies wholly outside the clip volume of `viewProj` (its six planes, read off the
+/// matrix's rows).
+bool outside(const Mat4& viewProj, Vec4 sphere) {
+    const Vec4 rows[4] = {glm::row(viewProj, 0), glm::row(viewProj, 1), glm::row(viewProj, 2),
+                          glm::row(viewProj, 3)};
+    const Vec4 p(Vec3(sphere), 1);
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {1.0f, -1.0f}) {
+            const Vec4 plane = rows[3] + side * rows[axis];
+            if (glm::dot(plane, p) < -sphere.w * glm::length(Vec3(plane))) return true;
+        }
+    }
+    return false;
+}
+
+/// Round meshes drawn smaller than this many pixels (or shadow texels) across take their coarse cut.
+constexpr float kCoarseBelow = 32;
+
+int meshSlot(MeshKind kind, float across) {
+    const MeshDetail detail = across < kCoarseBelow ? MeshDetail::Coarse : MeshDetail::Full;
+    return static_cast<int>(kind) * kMeshDetailCount + static_cast<int>(detail);
 }
 
 }  // namespace
 
-void FrameBuilder::buildMeshes(const std::vector<MeshRenderer*>& meshes, Vec3 eye) {
+void FrameBuilder::buildMeshes(const std::vector<MeshRenderer*>& meshes, const MeshView& view) {
     sortOpaque_.clear();
+    sortCasters_.clear();
     sortTransparent_.clear();
+    int order = 0;
     for (const MeshRenderer* r : meshes) {
         const Material& m = r->drawnMaterial();
         if (m.color.a <= 0 && m.isTransparent()) continue;
-        Keyed k{0, static_cast<int>(r->mesh), static_cast<int>(sortOpaque_.size() + sortTransparent_.size()),
-                instanceOf(*r)};
-        if (m.isTransparent()) {
-            // Far to near, so blending layers correctly.
-            k.key = -glm::length(Vec3(k.instance.model[3]) - eye);
-            sortTransparent_.push_back(k);
-        } else {
-            // Grouped by mesh, shadow casters first inside each group.
-            k.key = r->castShadows ? 0.0f : 1.0f;
-            sortOpaque_.push_back(k);
+        const MeshInstance instance = instanceOf(*r);
+        const Vec4 bounds = boundingSphere(instance.model, r->mesh);
+        ++order;
+        if (view.shadows && r->castShadows && !m.isTransparent() && !outside(view.lightViewProj, bounds)) {
+            const float texels = 2 * bounds.w / view.shadowTexelWorld;
+            sortCasters_.push_back(Keyed{0, meshSlot(r->mesh, texels), order, instance});  // any order
         }
+        if (outside(view.viewProj, bounds)) continue;
+        const float distance = glm::length(Vec3(bounds) - view.eye);
+        const float pixels = 2 * bounds.w * view.pixelsPerUnit / std::max(distance - bounds.w, 1e-3f);
+        // Opaque near to far, so that what is hidden fails the depth test before it is shaded;
+        // transparent far to near, so blending layers correctly.
+        Keyed k{m.isTransparent() ? -distance : distance, meshSlot(r->mesh, pixels), order, instance};
+        (m.isTransparent() ? sortTransparent_ : sortOpaque_).push_back(k);
     }
+    collect(sortOpaque_, opaque, opaqueRuns);
+    collect(sortCasters_, casters, casterRuns);
     // std::sort with a full order: no heap buffer, unlike stable_sort.
-    std::sort(sortOpaque_.begin(), sortOpaque_.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.key != b.key) return a.key < b.key;
-        return a.order < b.order;
-    });
     std::sort(sortTransparent_.begin(), sortTransparent_.end(), [](const Keyed& a, const Keyed& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
-
-    opaque.clear();
-    opaqueRuns.clear();
-    shadowRuns.clear();
-    for (const Keyed& k : sortOpaque_) {
-        const int index = static_cast<int>(opaque.size());
-        opaque.push_back(k.instance);
-        appendRun(opaqueRuns, static_cast<MeshKind>(k.mesh), index);
-        if (k.key == 0.0f) appendRun(shadowRuns, static_cast<MeshKind>(k.mesh), index);
-    }
     transparent.clear();
     transparentRuns.clear();
     for (const Keyed& k : sortTransparent_) {
-        const int index = static_cast<int>(transparent.size());
+        appendRun(transparentRuns, k.mesh, static_cast<int>(transparent.size()));
         transparent.push_back(k.instance);
-        appendRun(transparentRuns, static_cast<MeshKind>(k.mesh), index);
+    }
+}
+
+void FrameBuilder::collect(std::vector<Keyed>& sorted, std::vector<MeshInstance>& instances,
+                           std::vector<InstanceRun>& runs) {
+    // Grouped by mesh, so that each is one draw call; by key inside a group.
+    std::sort(sorted.begin(), sorted.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
+    instances.clear();
+    runs.clear();
+    for (const Keyed& k : sorted) {
+        appendRun(runs, k.mesh, static_cast<int>(instances.size()));
+        instances.push_back(k.instance);
     }
 }
 
 void FrameBuilder::buildSprites(const std::vector<LineRenderer*>& lines,
                                 const std::vector<TrailRenderer*>& trails,
                                 const std::vector<ParticleSystem*>& particles,
-                                const std::vector<TextMesh*>& texts, Vec3 eye, Vec3 right, Vec3 up) {
+                                const std::vector<TextMesh*>& texts, Vec3 eye, Vec3 right, Vec3 up,
+                                float pixelsPerUnit) {
     alphaSprites.clear();
     additiveSprites.clear();
-    for (const LineRenderer* l : lines) addLine(*l, eye);
-    for (const TrailRenderer* t : trails) addTrail(*t, eye);
+    for (const LineRenderer* l : lines) addLine(*l, eye, pixelsPerUnit);
+    for (const TrailRenderer* t : trails) addTrail(*t, eye, pixelsPerUnit);
     for (const TextMesh* t : texts) addText(*t, right, up);
     for (const ParticleSystem* p : particles) addParticles(*p, right, up);
 }
 
-void FrameBuilder::addLine(const LineRenderer& line, Vec3 eye) {
+void FrameBuilder::addLine(const LineRenderer& line, Vec3 eye, float pixelsPerUnit) {
     const int n = line.positionCount();
     if (n < 2) return;
     const Color tint = line.drawnMaterial().color;
@@ -114,10 +178,10 @@ void FrameBuilder::addLine(const LineRenderer& line, Vec3 eye) {
         widths_.push_back(line.startWidth + (line.endWidth - line.startWidth) * t);
         colors_.push_back(mul(tint, lerp(line.startColor, line.endColor, t)));
     }
-    addRibbon(eye);
+    addRibbon(eye, pixelsPerUnit);
 }
 
-void FrameBuilder::addTrail(const TrailRenderer& trail, Vec3 eye) {
+void FrameBuilder::addTrail(const TrailRenderer& trail, Vec3 eye, float pixelsPerUnit) {
     const int n = trail.pointCount();
     if (n < 1) return;
     const Color tint = trail.drawnMaterial().color;
@@ -137,12 +201,22 @@ void FrameBuilder::addTrail(const TrailRenderer& trail, Vec3 eye) {
         const Vec3 head = trail.transform().position();
         if (glm::length(head - points_.back()) > 1e-4f) add(head, 0);
     }
-    addRibbon(eye);
+    addRibbon(eye, pixelsPerUnit);
 }
 
-void FrameBuilder::addRibbon(Vec3 eye) {
+void FrameBuilder::addRibbon(Vec3 eye, float pixelsPerUnit) {
     const int n = static_cast<int>(points_.size());
     if (n < 2) return;
+    // With one sample per pixel a thinner strip would break into dots: it is widened to a pixel
+    // and made as much fainter, which covers the pixels as it would on average.
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<size_t>(i);
+        const float pixel = glm::length(points_[at] - eye) / pixelsPerUnit;
+        if (widths_[at] < pixel) {
+            colors_[at].a *= widths_[at] / pixel;
+            widths_[at] = pixel;
+        }
+    }
     Vec3 prevSide(0);
     Vec3 lastSide(0, 1, 0);
     for (int i = 0; i < n; ++i) {

@@ -139,30 +139,27 @@ void setCulling(bool doubleSided) {
 
 }  // namespace
 
-std::unique_ptr<GlDevice> GlDevice::create(bool gles, int msaaSamples, std::weak_ptr<const char> context,
-                                           std::string& error) {
+std::unique_ptr<GlDevice> GlDevice::create(bool gles, std::weak_ptr<const char> context, std::string& error) {
     std::unique_ptr<GlDevice> d(new GlDevice());
     d->context_ = std::move(context);
-    if (!d->init(gles, msaaSamples, error)) return nullptr;
+    if (!d->init(gles, error)) return nullptr;
     return d;
 }
 
-bool GlDevice::init(bool gles, int msaaSamples, std::string& error) {
+bool GlDevice::init(bool gles, std::string& error) {
     meshProgram_ = link(glsl::kMeshVertex, glsl::kMeshFragment, gles, error);
     if (meshProgram_) shadowProgram_ = link(glsl::kShadowVertex, glsl::kShadowFragment, gles, error);
     if (shadowProgram_) skyProgram_ = link(glsl::kSkyVertex, glsl::kSkyFragment, gles, error);
     if (skyProgram_) spriteProgram_ = link(glsl::kSpriteVertex, glsl::kSpriteFragment, gles, error);
     if (!spriteProgram_) return false;
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
     glFrontFace(projection::kFrontFacesClockwise ? GL_CW : GL_CCW);
 
     glGenBuffers(1, &instanceVbo_);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        const MeshData data = buildMesh(static_cast<MeshKind>(k));
-        MeshBuffers& m = meshes_[static_cast<size_t>(k)];
+    for (size_t k = 0; k < meshes_.size(); ++k) {
+        const MeshData data = buildMesh(static_cast<MeshKind>(k / kMeshDetailCount),
+                                        static_cast<MeshDetail>(k % kMeshDetailCount));
+        MeshBuffers& m = meshes_[k];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -243,42 +240,33 @@ GlDevice::~GlDevice() {
 }
 
 void GlDevice::freeTargets() {
-    glDeleteFramebuffers(1, &msaaFbo_);
-    glDeleteFramebuffers(1, &resolveFbo_);
-    glDeleteRenderbuffers(1, &msaaColor_);
-    glDeleteRenderbuffers(1, &msaaDepth_);
-    glDeleteTextures(1, &resolveColor_);
-    msaaFbo_ = resolveFbo_ = msaaColor_ = msaaDepth_ = resolveColor_ = 0;
+    glDeleteFramebuffers(1, &imageFbo_);
+    glDeleteRenderbuffers(1, &depth_);
+    glDeleteTextures(1, &imageColor_);
+    imageFbo_ = depth_ = imageColor_ = 0;
 }
 
 void GlDevice::makeTargets(int width, int height) {
     freeTargets();
     width_ = width;
     height_ = height;
-    glGenRenderbuffers(1, &msaaColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &msaaDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &msaaFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-
-    glGenTextures(1, &resolveColor_);
-    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glGenTextures(1, &imageColor_);
+    glBindTexture(GL_TEXTURE_2D, imageColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenFramebuffers(1, &resolveFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &imageFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
 }
 
 void GlDevice::beginFrame(int width, int height) {
     drawCalls_ = 0;
-    if (width != width_ || height != height_ || !msaaFbo_) makeTargets(width, height);
+    if (width != width_ || height != height_ || !imageFbo_) makeTargets(width, height);
 }
 
 void GlDevice::beginShadowPass(int size) {
@@ -331,7 +319,8 @@ void GlDevice::uploadInstances(const std::vector<MeshInstance>& instances) {
 
 void GlDevice::drawInstanceRuns(const std::vector<InstanceRun>& runs) {
     for (const InstanceRun& run : runs) {
-        const MeshBuffers& m = meshes_[static_cast<size_t>(run.mesh)];
+        const MeshBuffers& m =
+            meshes_[static_cast<size_t>(run.mesh) * kMeshDetailCount + static_cast<size_t>(run.detail)];
         setCulling(m.doubleSided);
         glBindVertexArray(m.vao);
         bindInstances(run.first);
@@ -354,7 +343,7 @@ void GlDevice::drawShadowCasters(const std::vector<MeshInstance>& instances,
 }
 
 void GlDevice::beginMainPass(Color clear) {
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -371,7 +360,9 @@ void GlDevice::drawSky(const FrameLighting& light, const Mat4& invViewProj) {
     setVec3(skyProgram_, "uGround", rgb(light.env.groundColor));
     setVec3(skyProgram_, "uSunDir", light.sunDir);
     setVec3(skyProgram_, "uSunColor", light.sunColor);
-    glDisable(GL_DEPTH_TEST);
+    // Only where the depth is still the clear value: nothing opaque covers the pixel.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -393,8 +384,10 @@ void GlDevice::drawMeshes(const std::vector<MeshInstance>& instances, const std:
     setVec3(meshProgram_, "uAmbSky", rgb(light.env.ambientSkyColor));
     setVec3(meshProgram_, "uAmbGround", rgb(light.env.ambientGroundColor));
     setMat4(meshProgram_, "uShadowMatrix", light.shadowMatrix);
-    setVec3(meshProgram_, "uShadow",
-            Vec3(light.shadowStrength, light.shadowTexelWorld, light.shadows && shadowDepth_ ? 1.0f : 0.0f));
+    const glm::mat3 normalOffset = glm::mat3(light.shadowMatrix) * (light.shadowTexelWorld * 1.5f);
+    glUniformMatrix3fv(loc(meshProgram_, "uShadowNormal"), 1, GL_FALSE, &normalOffset[0][0]);
+    glUniform2f(loc(meshProgram_, "uShadow"), light.shadowStrength,
+                light.shadows && shadowDepth_ ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glActiveTexture(GL_TEXTURE0);
@@ -478,20 +471,13 @@ void GlDevice::drawSprites(const SpriteBatch& batch, const Mat4& viewProj, Sprit
     glBindVertexArray(0);
 }
 
-void GlDevice::resolve() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 void GlDevice::present(int drawableW, int drawableH, PixelRect viewport) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableW, drawableH);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, imageFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, viewport.x, viewport.y, viewport.x + viewport.width,
                       viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -501,11 +487,11 @@ void GlDevice::present(int drawableW, int drawableH, PixelRect viewport) {
 void GlDevice::finish() { glFinish(); }
 
 bool GlDevice::readPixels(PixelBuffer& out) {
-    if (!resolveFbo_) return false;
+    if (!imageFbo_) return false;
     out.width = width_;
     out.height = height_;
     out.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, imageFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,7 +1,8 @@
 #pragma once
 /// The OpenGL backend of the renderer: every GL call of the engine is in
 /// GlDevice.cpp. It owns the shaders, the unit meshes, the game image (a
-/// multisampled framebuffer resolved into a texture), the shadow map and the
+/// texture with its depth buffer, drawn into directly: no multisampling, whose
+/// resolve would copy every pixel once more), the shadow map and the
 /// atlases, and draws what the renderer prepared on the CPU. Needs a current
 /// context (made by Window); GPU objects are freed only while it lives.
 
@@ -13,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/ScreenFit.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/SceneEnvironment.h"
@@ -32,6 +34,7 @@ struct MeshInstance {
 /// A run of instances drawn with one call.
 struct InstanceRun {
     MeshKind mesh;
+    MeshDetail detail;
     int first;
     int count;
 };
@@ -54,8 +57,7 @@ struct FrameLighting {
 class GlDevice {
   public:
     /// Compiles everything; returns nullptr with `error` set on failure.
-    static std::unique_ptr<GlDevice> create(bool gles, int msaaSamples, std::weak_ptr<const char> context,
-                                            std::string& error);
+    static std::unique_ptr<GlDevice> create(bool gles, std::weak_ptr<const char> context, std::string& error);
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
@@ -76,9 +78,7 @@ class GlDevice {
     /// (`overlay`: no depth, clip ranges as scissor, no fog).
     void drawSprites(const SpriteBatch& batch, const Mat4& viewProj, SpriteBlend blend,
                      const FrameLighting* light, bool overlay);
-    /// Resolves the multisampled image into the readable texture.
-    void resolve();
-    /// Scales the resolved image into `viewport` of the default framebuffer (bars black).
+    /// Scales the image into `viewport` of the default framebuffer (bars black).
     void present(int drawableW, int drawableH, PixelRect viewport);
     [[nodiscard]] bool readPixels(PixelBuffer& out);
     /// Waits until the GPU has done everything asked of it so far (pass timing).
@@ -87,7 +87,7 @@ class GlDevice {
 
   private:
     GlDevice() = default;
-    [[nodiscard]] bool init(bool gles, int msaaSamples, std::string& error);
+    [[nodiscard]] bool init(bool gles, std::string& error);
     void makeTargets(int width, int height);
     void freeTargets();
     void bindInstances(int first);
@@ -103,7 +103,8 @@ class GlDevice {
     };
 
     std::weak_ptr<const char> context_;
-    std::array<MeshBuffers, kMeshKindCount> meshes_{};
+    /// Each mesh kind at each detail: [kind * kMeshDetailCount + detail].
+    std::array<MeshBuffers, kMeshKindCount * kMeshDetailCount> meshes_{};
     unsigned meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
@@ -111,11 +112,9 @@ class GlDevice {
     size_t spriteVertexCapacity_ = 0;
     int spriteQuadIndices_ = 0;
     unsigned fontTexture_ = 0, iconTexture_ = 0;
-    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
-    unsigned resolveFbo_ = 0, resolveColor_ = 0;
+    unsigned imageFbo_ = 0, imageColor_ = 0, depth_ = 0;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
-    int samples_ = 0;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
 };

@@ -16,7 +16,9 @@ layout(location = 7) in vec4 iColor2;
 layout(location = 8) in vec4 iUvST;
 layout(location = 9) in vec4 iParams;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 out vec3 vWorld;
+out vec3 vShadow;  // shadow-map coordinates (the sun's view is orthographic, so they interpolate)
 out vec2 vUv;
 flat out vec4 vColor;
 flat out vec4 vColor2;
@@ -24,6 +26,7 @@ flat out vec4 vParams;
 void main() {
     vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
+    vShadow = (uShadowMatrix * w).xyz;
     vUv = aUv * iUvST.xy + iUvST.zw;
     vColor = iColor;
     vColor2 = iColor2;
@@ -34,6 +37,7 @@ void main() {
 
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
+in vec3 vShadow;
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec4 vColor2;
@@ -45,8 +49,8 @@ uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform vec3 uFogColor;
 uniform vec3 uFog;         // start, end, on
-uniform mat4 uShadowMatrix;
-uniform vec3 uShadow;      // strength, texel size, on
+uniform mat3 uShadowNormal;  // a world normal to the shadow-map offset that keeps a face off itself
+uniform vec2 uShadow;        // strength, on
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -62,35 +66,29 @@ float edgeAa(float d) {
     return clamp(0.5 - d / w, 0.0, 1.0);
 }
 
+// Every kind from shared pieces, picked without branches: a software rasteriser runs each side of
+// a branch its pixels disagree on, and pieces shared between kinds are worked out once.
 float pattern(vec2 uv, float kind) {
-    if (kind < 0.5) return 0.0;
-    if (kind < 1.5) {  // checker, 2 x 2 per repetition
-        float a = squareWave(uv.x * 2.0), b = squareWave(uv.y * 2.0);
-        return a + b - 2.0 * a * b;
-    }
-    if (kind < 2.5) return squareWave(uv.y * 2.0);                      // stripes across V
-    if (kind < 3.5) {                                                   // grid lines
-        vec2 f = abs(fract(uv + 0.5) - 0.5);
-        return edgeAa(min(f.x, f.y) - 0.03);
-    }
-    if (kind < 4.5) return edgeAa(length(fract(uv) - 0.5) - 0.28);     // dots
-    return clamp(uv.y, 0.0, 1.0);                                       // gradient
+    float across = squareWave(uv.x * 2.0), along = squareWave(uv.y * 2.0);
+    vec2 f = abs(fract(uv + 0.5) - 0.5);
+    // Grid lines on the edges of each repetition, or a dot in its middle.
+    float ink = edgeAa(kind < 3.5 ? min(f.x, f.y) - 0.03 : length(fract(uv) - 0.5) - 0.28);
+    float checker = across + along - 2.0 * across * along;  // 2 x 2 per repetition
+    float stripes = along;                                  // across V
+    float gradient = clamp(uv.y, 0.0, 1.0);
+    float p = kind < 1.5 ? checker : kind < 2.5 ? stripes : kind < 4.5 ? ink : gradient;
+    return kind < 0.5 ? 0.0 : p;
 }
 
-float sunShadow(vec3 world, vec3 n) {
-    if (uShadow.z < 0.5) return 1.0;
+float sunShadow(vec3 n) {
+    if (uShadow.y < 0.5) return 1.0;
     // Offset along the face normal by about a shadow texel: no acne, no peter-panning.
-    vec4 s = uShadowMatrix * vec4(world + n * (uShadow.y * 1.5), 1.0);
-    vec3 p = s.xyz / s.w;
+    vec3 p = vShadow + uShadowNormal * n;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel * 1.5, p.z - 0.0015));
-        }
-    }
-    return lit / 9.0;
+    // One comparison of the four nearest texels, blended by position (the map filters linearly): a
+    // soft edge one texel wide for the price of a single tap (each tap costs a software rasteriser
+    // about half as much as all the rest of a pixel's shading).
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
 }
 
 void main() {
@@ -102,7 +100,7 @@ void main() {
     if (vParams.w > 0.5) {
         vec3 toSun = -uSunDir;
         float diffuse = clamp(dot(n, toSun) * 0.8 + 0.2, 0.0, 1.0);
-        float shadow = vParams.z > 0.5 ? sunShadow(vWorld, n) : 1.0;
+        float shadow = vParams.z > 0.5 ? sunShadow(n) : 1.0;
         float direct = diffuse * mix(1.0 - uShadow.x, 1.0, shadow);
         vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
         colour = albedo * (ambient + uSunColor * direct);
@@ -138,7 +136,7 @@ void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vFar = far.xyz / far.w;
-    gl_Position = vec4(p, 0.999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: behind everything drawn before it
 }
 )";
 

@@ -10,7 +10,15 @@ namespace engine {
 
 namespace {
 
-constexpr int kSegments = 14;  // around round shapes: low-poly, still reads as round
+/// How many segments go around round shapes, and how many steps along a sphere's or capsule's
+/// arcs: low-poly, still reads as round.
+struct Cuts {
+    int around;
+    int sphereRings;
+    int capsuleArc;
+};
+constexpr Cuts kFullCuts{14, 8, 4};
+constexpr Cuts kCoarseCuts{8, 4, 2};
 
 class Builder {
   public:
@@ -22,12 +30,7 @@ class Builder {
         if (glm::dot(n, n) < 1e-12f) return;  // degenerate (a pole of a sphere)
         const Vec3 centre = (a.position + b.position + c.position) / 3.0f;
         if (glm::dot(n, outward_(centre)) < 0) std::swap(b, c);
-        const auto base = static_cast<std::uint16_t>(mesh_.vertices.size());
-        mesh_.vertices.push_back(a);
-        mesh_.vertices.push_back(b);
-        mesh_.vertices.push_back(c);
-        mesh_.indices.insert(mesh_.indices.end(), {base, static_cast<std::uint16_t>(base + 1),
-                                                   static_cast<std::uint16_t>(base + 2)});
+        mesh_.indices.insert(mesh_.indices.end(), {indexOf(a), indexOf(b), indexOf(c)});
     }
     void quad(MeshVertex a, MeshVertex b, MeshVertex c, MeshVertex d) {
         tri(a, b, c);
@@ -36,6 +39,16 @@ class Builder {
     MeshData take() { return std::move(mesh_); }
 
   private:
+    /// Triangles share their equal corners: shading takes its normal from the screen-space slope of
+    /// the position, not from the vertex, so the look is the same and each corner is transformed once.
+    std::uint16_t indexOf(const MeshVertex& v) {
+        const auto same = [&](const MeshVertex& w) { return w.position == v.position && w.uv == v.uv; };
+        const auto found = std::find_if(mesh_.vertices.begin(), mesh_.vertices.end(), same);
+        if (found != mesh_.vertices.end()) return static_cast<std::uint16_t>(found - mesh_.vertices.begin());
+        mesh_.vertices.push_back(v);
+        return static_cast<std::uint16_t>(mesh_.vertices.size() - 1);
+    }
+
     std::function<Vec3(Vec3)> outward_;
     MeshData mesh_;
 };
@@ -64,13 +77,13 @@ MeshData box() {
 }
 
 /// A surface of revolution about Y through `profile` points (radius, y), bottom to top.
-void lathe(Builder& b, const std::vector<Vec2>& profile) {
+void lathe(Builder& b, const std::vector<Vec2>& profile, int segments) {
     for (size_t r = 0; r + 1 < profile.size(); ++r) {
         const float v0 = static_cast<float>(r) / (profile.size() - 1);
         const float v1 = static_cast<float>(r + 1) / (profile.size() - 1);
-        for (int s = 0; s < kSegments; ++s) {
-            const float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
-            const float u0 = static_cast<float>(s) / kSegments, u1 = static_cast<float>(s + 1) / kSegments;
+        for (int s = 0; s < segments; ++s) {
+            const float a0 = 2 * kPi * s / segments, a1 = 2 * kPi * (s + 1) / segments;
+            const float u0 = static_cast<float>(s) / segments, u1 = static_cast<float>(s + 1) / segments;
             b.quad({ringPoint(a0, profile[r].x, profile[r].y), Vec2(u0, v0)},
                    {ringPoint(a1, profile[r].x, profile[r].y), Vec2(u1, v0)},
                    {ringPoint(a1, profile[r + 1].x, profile[r + 1].y), Vec2(u1, v1)},
@@ -79,9 +92,9 @@ void lathe(Builder& b, const std::vector<Vec2>& profile) {
     }
 }
 
-void cap(Builder& b, float radius, float y) {
-    for (int s = 0; s < kSegments; ++s) {
-        const float a0 = 2 * kPi * s / kSegments, a1 = 2 * kPi * (s + 1) / kSegments;
+void cap(Builder& b, float radius, float y, int segments) {
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = 2 * kPi * s / segments, a1 = 2 * kPi * (s + 1) / segments;
         auto uv = [](float a) { return Vec2(0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)); };
         b.tri({Vec3(0, y, 0), Vec2(0.5f)}, {ringPoint(a0, radius, y), uv(a0)},
               {ringPoint(a1, radius, y), uv(a1)});
@@ -97,34 +110,34 @@ std::vector<Vec2> arc(Vec2 centre, float radius, float fromAngle, float toAngle,
     return points;
 }
 
-MeshData sphere() {
+MeshData sphere(const Cuts& cuts) {
     Builder b(fromCentre);
-    lathe(b, arc(Vec2(0), 0.5f, -kPi / 2, kPi / 2, 8));
+    lathe(b, arc(Vec2(0), 0.5f, -kPi / 2, kPi / 2, cuts.sphereRings), cuts.around);
     return b.take();
 }
 
-MeshData cylinder() {
+MeshData cylinder(const Cuts& cuts) {
     Builder b(fromCentre);
-    lathe(b, {Vec2(0.5f, -1), Vec2(0.5f, 1)});
-    cap(b, 0.5f, -1);
-    cap(b, 0.5f, 1);
+    lathe(b, {Vec2(0.5f, -1), Vec2(0.5f, 1)}, cuts.around);
+    cap(b, 0.5f, -1, cuts.around);
+    cap(b, 0.5f, 1, cuts.around);
     return b.take();
 }
 
-MeshData capsule() {
+MeshData capsule(const Cuts& cuts) {
     // Outward from the nearest point of the axis segment, so the flat middle winds right too.
     Builder b([](Vec3 p) { return p - Vec3(0, std::clamp(p.y, -0.5f, 0.5f), 0); });
-    std::vector<Vec2> profile = arc(Vec2(0, -0.5f), 0.5f, -kPi / 2, 0, 4);
-    const std::vector<Vec2> top = arc(Vec2(0, 0.5f), 0.5f, 0, kPi / 2, 4);
+    std::vector<Vec2> profile = arc(Vec2(0, -0.5f), 0.5f, -kPi / 2, 0, cuts.capsuleArc);
+    const std::vector<Vec2> top = arc(Vec2(0, 0.5f), 0.5f, 0, kPi / 2, cuts.capsuleArc);
     profile.insert(profile.end(), top.begin(), top.end());
-    lathe(b, profile);
+    lathe(b, profile, cuts.around);
     return b.take();
 }
 
-MeshData cone() {
+MeshData cone(const Cuts& cuts) {
     Builder b([](Vec3 p) { return p - Vec3(0, -0.25f, 0); });
-    lathe(b, {Vec2(0.5f, -0.5f), Vec2(0.0f, 0.5f)});
-    cap(b, 0.5f, -0.5f);
+    lathe(b, {Vec2(0.5f, -0.5f), Vec2(0.0f, 0.5f)}, cuts.around);
+    cap(b, 0.5f, -0.5f, cuts.around);
     return b.take();
 }
 
@@ -137,9 +150,10 @@ MeshData quad() {
     return m;
 }
 
-MeshData ring() {
+MeshData ring(const Cuts& cuts) {
     Builder b([](Vec3) { return Vec3(0, 1, 0); });
-    constexpr int segments = 28;
+    // A thin band: twice the cuts of a solid shape to look as round.
+    const int segments = 2 * cuts.around;
     constexpr float outer = 0.5f, inner = 0.35f;
     for (int s = 0; s < segments; ++s) {
         const float a0 = 2 * kPi * s / segments, a1 = 2 * kPi * (s + 1) / segments;
@@ -163,22 +177,23 @@ MeshData plane() {
 
 }  // namespace
 
-MeshData buildMesh(MeshKind kind) {
+MeshData buildMesh(MeshKind kind, MeshDetail detail) {
+    const Cuts& cuts = detail == MeshDetail::Coarse ? kCoarseCuts : kFullCuts;
     switch (kind) {
         case MeshKind::Box:
             return box();
         case MeshKind::Sphere:
-            return sphere();
+            return sphere(cuts);
         case MeshKind::Cylinder:
-            return cylinder();
+            return cylinder(cuts);
         case MeshKind::Capsule:
-            return capsule();
+            return capsule(cuts);
         case MeshKind::Cone:
-            return cone();
+            return cone(cuts);
         case MeshKind::Quad:
             return quad();
         case MeshKind::Ring:
-            return ring();
+            return ring(cuts);
         case MeshKind::Plane:
             return plane();
     }

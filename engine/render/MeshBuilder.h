@@ -23,6 +23,12 @@ struct MeshData {
     bool doubleSided = false;
 };
 
-MeshData buildMesh(MeshKind kind);
+/// How finely a round mesh (sphere, cylinder, capsule, cone, ring) is cut: Coarse, for what is
+/// drawn only a few dozen pixels (or shadow texels) across, has about a quarter of the triangles
+/// and looks the same at that size. Boxes, quads and planes are the same in both.
+enum class MeshDetail { Full, Coarse };
+inline constexpr int kMeshDetailCount = 2;
+
+MeshData buildMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace engine

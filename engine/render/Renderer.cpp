@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,7 +27,10 @@ namespace engine {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
+/// The shadow map's half-width grows and shrinks in steps of this many world units, so that it
+/// holds still (and with it the texel grid) while the camera turns a little.
+constexpr float kShadowExtentStep = 4.0f;
 
 struct ShadowSetup {
     Mat4 lightViewProj;
@@ -34,32 +38,29 @@ struct ShadowSetup {
     float texelWorld;
 };
 
-/// An orthographic light view around the bounding sphere of the camera's view
-/// up to `distance`. The sphere's size only changes with the camera's lens, and
-/// its centre is snapped to whole shadow texels, so shadow edges hold still
-/// while the camera turns.
+/// An orthographic light view just around what the camera sees up to `distance`: the square
+/// that holds the view slice's corners as the sun sees them (tighter than a sphere around the
+/// slice, so the same detail needs a quarter of the texels). Its size moves in whole steps and
+/// its centre is snapped to whole shadow texels, so shadow edges hold still while the camera turns.
 ShadowSetup fitShadow(const Camera& cam, const Light& light, int mapSize) {
     const float distance = std::clamp(light.shadowDistance, cam.nearClip + 1.0f, cam.farClip);
     const Mat4 slice = projection::perspective(cam.fieldOfView, cam.aspect(), cam.nearClip, distance);
     const Mat4 inv = glm::inverse(slice * cam.viewMatrix());
-    Vec3 corners[8];
-    Vec3 centre(0);
+    const Mat4 lightView = projection::view(Vec3(0), light.transform().rotation());
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (int i = 0; i < 8; ++i) {
         const Vec4 c = inv * Vec4(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1, 1);
-        corners[i] = Vec3(c) / c.w;
-        centre += corners[i] / 8.0f;
+        const Vec3 inLight = Vec3(lightView * Vec4(Vec3(c) / c.w, 1));
+        lo = glm::min(lo, inLight);
+        hi = glm::max(hi, inLight);
     }
-    float radius = 0;
-    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
-    radius = std::ceil(radius);
-    const Mat4 lightView = projection::view(Vec3(0), light.transform().rotation());
-    Vec3 c = Vec3(lightView * Vec4(centre, 1));
-    const float texel = 2 * radius / mapSize;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    // Casters up to 1.5 radii beyond the sphere towards the sun still throw their shadows in.
-    const Mat4 proj = glm::orthoRH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                      -c.z - radius * 2.5f, -c.z + radius);
+    const float half =
+        std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f / kShadowExtentStep) * kShadowExtentStep;
+    const float texel = 2 * half / mapSize;
+    const float cx = std::floor((lo.x + hi.x) * 0.5f / texel) * texel;
+    const float cy = std::floor((lo.y + hi.y) * 0.5f / texel) * texel;
+    // Casters up to a map's width beyond the slice towards the sun still throw their shadows in.
+    const Mat4 proj = glm::orthoRH_NO(cx - half, cx + half, cy - half, cy + half, -hi.z - 2 * half, -lo.z);
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     const Mat4 viewProj = proj * lightView;
     return {viewProj, bias * viewProj, texel};
@@ -111,7 +112,7 @@ bool Renderer::ensureDevice(Window& window) {
     if (device_) return true;
     if (deviceFailed_) return false;
     std::string error;
-    device_ = GlDevice::create(window.isGles(), window.options().msaaSamples, window.contextToken(), error);
+    device_ = GlDevice::create(window.isGles(), window.contextToken(), error);
     if (!device_) {
         deviceFailed_ = true;
         engine_.log().error("Renderer: cannot set up OpenGL drawing: " + error);
@@ -143,7 +144,6 @@ void Renderer::render() {
     }
     drawOverlays(w, h);
     markPass(stats_.mainMs);
-    device_->resolve();
     if (!window->offscreen()) {
         int dw = 0, dh = 0;
         window->drawableSize(dw, dh);
@@ -169,24 +169,36 @@ void Renderer::drawWorld(Camera& camera, FrameLighting& lighting) {
         lighting.sunColor = Vec3(0.75f, 0.73f, 0.69f);
     }
 
-    frame_->buildMeshes(meshes_, lighting.eye);
-    if (sun && sun->shadows) {
-        const ShadowSetup s = fitShadow(camera, *sun, kShadowMapSize);
+    MeshView view{
+        .eye = lighting.eye,
+        .viewProj = viewProj,
+        .pixelsPerUnit = camera.pixelHeight() / (2 * std::tan(glm::radians(camera.fieldOfView) / 2))};
+    const bool shadows = sun && sun->shadows;
+    ShadowSetup shadow{};
+    if (shadows) {
+        shadow = fitShadow(camera, *sun, kShadowMapSize);
+        view.shadows = true;
+        view.lightViewProj = shadow.lightViewProj;
+        view.shadowTexelWorld = shadow.texelWorld;
+    }
+    frame_->buildMeshes(meshes_, view);
+    if (shadows) {
         device_->beginShadowPass(kShadowMapSize);
-        device_->drawShadowCasters(frame_->opaque, frame_->shadowRuns, s.lightViewProj);
+        device_->drawShadowCasters(frame_->casters, frame_->casterRuns, shadow.lightViewProj);
         lighting.shadows = true;
         lighting.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
-        lighting.shadowMatrix = s.shadowMatrix;
-        lighting.shadowTexelWorld = s.texelWorld;
+        lighting.shadowMatrix = shadow.shadowMatrix;
+        lighting.shadowTexelWorld = shadow.texelWorld;
     }
     markPass(stats_.shadowMs);
     device_->beginMainPass(lighting.env.skyHorizonColor);
-    device_->drawSky(lighting, glm::inverse(viewProj));
     device_->drawMeshes(frame_->opaque, frame_->opaqueRuns, lighting, false);
+    // After the opaque meshes, so that the sky is shaded only where none of them covers it.
+    device_->drawSky(lighting, glm::inverse(viewProj));
     device_->drawMeshes(frame_->transparent, frame_->transparentRuns, lighting, true);
 
     frame_->buildSprites(lines_, trails_, particles_, texts_, lighting.eye, camera.transform().right(),
-                         camera.transform().up());
+                         camera.transform().up(), view.pixelsPerUnit);
     device_->drawSprites(frame_->alphaSprites, viewProj, SpriteBlend::Alpha, &lighting, false);
     device_->drawSprites(frame_->additiveSprites, viewProj, SpriteBlend::Additive, &lighting, false);
     stats_.spriteQuads += frame_->alphaSprites.quadCount() + frame_->additiveSprites.quadCount();
@@ -206,6 +218,10 @@ void Renderer::drawOverlays(int width, int height) {
                          projection::screenPixels(static_cast<float>(width), static_cast<float>(height)),
                          SpriteBlend::Alpha, nullptr, true);
     stats_.spriteQuads += overlayBatch_->quadCount();
+}
+
+void Renderer::finish() {
+    if (device_) device_->finish();
 }
 
 void Renderer::markPass(double& into) {

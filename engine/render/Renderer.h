@@ -8,10 +8,18 @@
 /// and needs no GL; particle systems and trails are still advanced (in
 /// afterUpdate) so game logic behaves the same with or without a window.
 ///
-/// Look: one directional sun with a soft shadow map, hemisphere ambient, sky
-/// gradient, linear distance fog, MSAA; flat-shaded meshes. Meshes of the same
-/// kind and shader are drawn instanced in one call, so a stage takes a few
-/// dozen draw calls whatever its object count.
+/// Look: one directional sun with a soft shadow map fitted to what the camera
+/// sees, hemisphere ambient, sky gradient, linear distance fog; flat-shaded
+/// meshes, lines at least a pixel wide. Meshes of the same kind, detail and
+/// shader are drawn instanced in one call, so a stage takes a few dozen draw
+/// calls whatever its object count; meshes outside the camera's view (or, for
+/// shadows, the shadow map's) are left out, and round meshes only a few dozen
+/// pixels across take their coarse cut.
+///
+/// Cost (the software rasteriser of phones' browsers and CI is the measure):
+/// the game image has one sample per pixel and is drawn into directly, no
+/// copy of it is made offscreen, and in a window it is copied once, scaled,
+/// into the window.
 ///
 /// Components register themselves (onEnable / onDisable); the lists hold raw
 /// pointers only between those two calls. Meshes, lines, trails, particle
@@ -76,6 +84,9 @@ class Renderer : public Service {
     /// With true, each pass waits for the GPU to finish before the next one starts and its time goes
     /// into stats() (benches: the breakdown costs the overlap of CPU and GPU work, so frames are slower).
     void setPassTiming(bool on) { passTiming_ = on; }
+    /// Waits until the GPU has drawn everything asked of it so far (benches timing whole frames:
+    /// without it a frame's time would end before its pixels are made). No-op without a GPU.
+    void finish();
     /// True once a GL context was found and set up.
     bool hasGpu() const { return device_ != nullptr; }
     const RenderStats& stats() const { return stats_; }

@@ -128,27 +128,51 @@ TEST(MeshBuilderTest, ClosedMeshesFaceOutwardsAndHaveTheirDocumentedSize) {
                           {MeshKind::Capsule, 1.0f, 0.5f},
                           {MeshKind::Cone, 0.5f, 0.5f}};
     for (const Case& c : cases) {
-        const MeshData m = buildMesh(c.kind);
-        ASSERT_FALSE(m.indices.empty());
-        EXPECT_FALSE(m.doubleSided);
-        float lo = 1e9f, hi = -1e9f, radius = 0;
-        for (const MeshVertex& v : m.vertices) {
-            lo = std::min(lo, v.position.y);
-            hi = std::max(hi, v.position.y);
-            radius = std::max(radius, glm::length(Vec2(v.position.x, v.position.z)));
+        for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse}) {
+            const MeshData m = buildMesh(c.kind, detail);
+            ASSERT_FALSE(m.indices.empty());
+            EXPECT_FALSE(m.doubleSided);
+            float lo = 1e9f, hi = -1e9f, radius = 0;
+            for (const MeshVertex& v : m.vertices) {
+                lo = std::min(lo, v.position.y);
+                hi = std::max(hi, v.position.y);
+                radius = std::max(radius, glm::length(Vec2(v.position.x, v.position.z)));
+            }
+            EXPECT_NEAR(hi, c.halfHeight, 1e-5f) << static_cast<int>(c.kind);
+            EXPECT_NEAR(lo, -c.halfHeight, 1e-5f) << static_cast<int>(c.kind);
+            EXPECT_NEAR(radius, c.maxRadius, 1e-5f) << static_cast<int>(c.kind);
+            for (size_t i = 0; i < m.indices.size(); i += 3) {
+                const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                           cc = m.vertices[m.indices[i + 2]].position;
+                const Vec3 centroid = (a + b + cc) / 3.0f;
+                // Outward from the centre, or for the capsule from its axis segment.
+                const float axisY = c.kind == MeshKind::Capsule ? std::clamp(centroid.y, -0.5f, 0.5f) : 0.0f;
+                EXPECT_GT(glm::dot(glm::cross(b - a, cc - a), centroid - Vec3(0, axisY, 0)), 0)
+                    << static_cast<int>(c.kind);
+            }
         }
-        EXPECT_NEAR(hi, c.halfHeight, 1e-5f) << static_cast<int>(c.kind);
-        EXPECT_NEAR(lo, -c.halfHeight, 1e-5f) << static_cast<int>(c.kind);
-        EXPECT_NEAR(radius, c.maxRadius, 1e-5f) << static_cast<int>(c.kind);
-        for (size_t i = 0; i < m.indices.size(); i += 3) {
-            const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
-                       cc = m.vertices[m.indices[i + 2]].position;
-            const Vec3 centroid = (a + b + cc) / 3.0f;
-            // Outward from the centre, or for the capsule from its axis segment.
-            const float axisY = c.kind == MeshKind::Capsule ? std::clamp(centroid.y, -0.5f, 0.5f) : 0.0f;
-            EXPECT_GT(glm::dot(glm::cross(b - a, cc - a), centroid - Vec3(0, axisY, 0)), 0)
-                << static_cast<int>(c.kind);
+    }
+}
+
+TEST(MeshBuilderTest, EachCornerIsStoredOnceAndTheCoarseCutOfRoundMeshesHasFarFewerTriangles) {
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const auto kind = static_cast<MeshKind>(k);
+        const MeshData full = buildMesh(kind, MeshDetail::Full);
+        const MeshData coarse = buildMesh(kind, MeshDetail::Coarse);
+        for (const MeshData* m : {&full, &coarse}) {
+            for (size_t i = 0; i < m->vertices.size(); ++i)
+                for (size_t j = i + 1; j < m->vertices.size(); ++j)
+                    EXPECT_FALSE(m->vertices[i].position == m->vertices[j].position &&
+                                 m->vertices[i].uv == m->vertices[j].uv)
+                        << k << ": corners " << i << " and " << j;
+            EXPECT_LT(m->vertices.size(), m->indices.size()) << k;
         }
+        const bool round = kind == MeshKind::Sphere || kind == MeshKind::Cylinder ||
+                           kind == MeshKind::Capsule || kind == MeshKind::Cone || kind == MeshKind::Ring;
+        if (round)
+            EXPECT_LE(coarse.indices.size() * 5, full.indices.size() * 3) << k;
+        else
+            EXPECT_EQ(coarse.indices.size(), full.indices.size()) << k;
     }
 }
 

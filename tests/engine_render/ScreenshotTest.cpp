@@ -230,5 +230,5 @@ TEST(ScreenshotTest, ShadersCompileAsGlslEsToo) {
     if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
         GTEST_SKIP() << "no ES 3.0 shaders on this driver";
     std::string error;
-    EXPECT_NE(GlDevice::create(true, 0, window.contextToken(), error), nullptr) << error;
+    EXPECT_NE(GlDevice::create(true, window.contextToken(), error), nullptr) << error;
 }
