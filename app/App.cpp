@@ -117,7 +117,14 @@ int runApp(const AppOptions& options) {
         }
         replay.feed(frame, engine.input());
         if (bot) bot->beforeFrame();
-        engine.frame(realTime ? clock.tick(engine.time().targetFrameRate()) : options.frameDt);
+        if (realTime) {
+            const float seconds = clock.tick(engine.time().targetFrameRate());
+            // Only measured frames move the window's dynamic resolution; fixed steps never do.
+            engine.service<engine::Renderer>().setMeasuredFrameTime(seconds);
+            engine.frame(seconds);
+        } else {
+            engine.frame(options.frameDt);
+        }
         if (std::string e = trace.write(frame, engine); !e.empty()) return fail(e);
         if (window) window->present();
         if (bot) reportAutoplay(*bot, printed, options.screenshot, engine);

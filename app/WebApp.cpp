@@ -62,6 +62,8 @@ void runFrame(void*) {
     page->window->pollEvents(page->engine.input());
     // The browser paces the frames; the clock only measures them.
     const float realSeconds = page->clock.tick(0);
+    // The drawing's dynamic resolution follows the real frame times, even when game time steps fixed.
+    page->engine.service<engine::Renderer>().setMeasuredFrameTime(realSeconds);
     page->engine.frame(page->fixedFrameDt > 0 ? page->fixedFrameDt : realSeconds);
     page->window->present();
     ++page->frame;

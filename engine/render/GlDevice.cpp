@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/Font.h"
@@ -266,6 +267,8 @@ void GlDevice::makeTargets(int width, int height) {
 
 void GlDevice::beginFrame(int width, int height) {
     drawCalls_ = 0;
+    clipScale_ = 1;
+    clipX_ = clipY_ = 0;
     if (width != width_ || height != height_ || !imageFbo_) makeTargets(width, height);
 }
 
@@ -457,8 +460,12 @@ void GlDevice::drawSprites(const SpriteBatch& batch, const Mat4& viewProj, Sprit
     for (const SpriteBatch::Range& r : batch.ranges()) {
         if (r.quadCount == 0) continue;
         if (r.clip) {
+            const auto scaled = [&](int v) {
+                return static_cast<int>(std::lround(static_cast<float>(v) * clipScale_));
+            };
             glEnable(GL_SCISSOR_TEST);
-            glScissor(r.clip->x, r.clip->y, std::max(0, r.clip->width), std::max(0, r.clip->height));
+            glScissor(clipX_ + scaled(r.clip->x), clipY_ + scaled(r.clip->y),
+                      std::max(0, scaled(r.clip->width)), std::max(0, scaled(r.clip->height)));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -485,6 +492,14 @@ void GlDevice::present(int drawableW, int drawableH, PixelRect viewport) {
 }
 
 void GlDevice::finish() { glFinish(); }
+
+void GlDevice::beginWindowOverlays(PixelRect viewport, int gameWidth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    clipScale_ = static_cast<float>(viewport.width) / static_cast<float>(std::max(gameWidth, 1));
+    clipX_ = viewport.x;
+    clipY_ = viewport.y;
+}
 
 bool GlDevice::readPixels(PixelBuffer& out) {
     if (!imageFbo_) return false;

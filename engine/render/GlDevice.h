@@ -80,6 +80,9 @@ class GlDevice {
                      const FrameLighting* light, bool overlay);
     /// Scales the image into `viewport` of the default framebuffer (bars black).
     void present(int drawableW, int drawableH, PixelRect viewport);
+    /// After present: screen overlays go into `viewport` of the default framebuffer, their clip
+    /// rectangles (in game pixels of a game `gameWidth` wide) scaled to it. Until the next frame.
+    void beginWindowOverlays(PixelRect viewport, int gameWidth);
     [[nodiscard]] bool readPixels(PixelBuffer& out);
     /// Waits until the GPU has done everything asked of it so far (pass timing).
     void finish();
@@ -117,6 +120,9 @@ class GlDevice {
     int shadowSize_ = 0;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
+    /// Game pixels to target pixels for overlay clip rectangles: x * scale + x0.
+    float clipScale_ = 1;
+    int clipX_ = 0, clipY_ = 0;
 };
 
 }  // namespace engine

@@ -127,35 +127,52 @@ void Renderer::render() {
     if (!window || !ensureDevice(*window)) return;
     const Screen& screen = engine_.service<Screen>();
     const int w = screen.width(), h = screen.height();
+    const bool toWindow = !window->offscreen();
+    int drawableW = 0, drawableH = 0;
+    PixelRect viewport{0, 0, w, h};
+    float scale = 1;
+    if (toWindow) {
+        window->drawableSize(drawableW, drawableH);
+        viewport = window->gameViewport();
+        if (measuredFrame_ > 0) scaler_.addFrame(measuredFrame_);
+        measuredFrame_ = 0;
+        // Never more pixels than the window shows the game with.
+        scale = std::min(1.0f, static_cast<float>(viewport.width) / static_cast<float>(w)) * scaler_.scale();
+    }
+    stats_.imageWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    stats_.imageHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
     if (passTiming_) {
         device_->finish();
         lastMark_ = std::chrono::steady_clock::now();
     }
-    device_->beginFrame(w, h);
+    device_->beginFrame(stats_.imageWidth, stats_.imageHeight);
 
     FrameLighting lighting;
     lighting.env = environments_.empty() ? EnvironmentSettings{} : environments_.front()->settings();
     Camera* camera = Camera::main();
     if (!camera && !cameras_.empty()) camera = cameras_.front();
     if (camera) {
-        drawWorld(*camera, lighting);
+        drawWorld(*camera, lighting, scale);
     } else {
         device_->beginMainPass(lighting.env.skyHorizonColor);
     }
-    drawOverlays(w, h);
-    markPass(stats_.mainMs);
-    if (!window->offscreen()) {
-        int dw = 0, dh = 0;
-        window->drawableSize(dw, dh);
-        device_->present(dw, dh, window->gameViewport());
+    if (toWindow) {
+        markPass(stats_.mainMs);
+        device_->present(drawableW, drawableH, viewport);
+        markPass(stats_.copyMs);
+        // Straight into the window at its own resolution: text stays sharp however small the image.
+        device_->beginWindowOverlays(viewport, w);
+        drawOverlays(w, h);
+    } else {
+        drawOverlays(w, h);
     }
-    markPass(stats_.copyMs);
+    markPass(stats_.mainMs);
     stats_.drawCalls = device_->drawCalls();
     stats_.meshInstances = static_cast<int>(frame_->opaque.size() + frame_->transparent.size());
     stats_.drewFrame = true;
 }
 
-void Renderer::drawWorld(Camera& camera, FrameLighting& lighting) {
+void Renderer::drawWorld(Camera& camera, FrameLighting& lighting, float scale) {
     const Mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
     lighting.viewProj = viewProj;
     lighting.eye = camera.transform().position();
@@ -172,7 +189,7 @@ void Renderer::drawWorld(Camera& camera, FrameLighting& lighting) {
     MeshView view{
         .eye = lighting.eye,
         .viewProj = viewProj,
-        .pixelsPerUnit = camera.pixelHeight() / (2 * std::tan(glm::radians(camera.fieldOfView) / 2))};
+        .pixelsPerUnit = camera.pixelHeight() * scale / (2 * std::tan(glm::radians(camera.fieldOfView) / 2))};
     const bool shadows = sun && sun->shadows;
     ShadowSetup shadow{};
     if (shadows) {

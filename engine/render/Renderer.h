@@ -1,7 +1,9 @@
 #pragma once
-/// The renderer service: draws the world through the main camera, then the
-/// overlays (UI), into the game image at the rendering resolution (Screen),
-/// and scales it into the window with letterboxing.
+/// The renderer service: draws the world through the main camera into the game
+/// image at the rendering resolution (Screen; in a window at most the size the
+/// window shows it at, and lower while frames run slow), scales it into the
+/// window with letterboxing, then draws the overlays (UI) over it at the
+/// window's resolution. Offscreen the overlays go into the game image.
 ///
 /// When it draws: in afterLateUpdate, when a Window service exists (the app
 /// installs it). Without one (headless tests, `--headless`) it draws nothing
@@ -36,6 +38,7 @@
 
 #include "engine/core/Service.h"
 #include "engine/render/PixelBuffer.h"
+#include "engine/render/ResolutionScaler.h"
 #include "engine/render/SpriteBatch.h"
 
 namespace engine {
@@ -59,6 +62,9 @@ struct RenderStats {
     int meshInstances = 0;
     int spriteQuads = 0;
     bool drewFrame = false;
+    /// The game image's size: the rendering resolution, or less in a window (ResolutionScaler).
+    int imageWidth = 0;
+    int imageHeight = 0;
     /// Wall-clock milliseconds of each pass, only while pass timing is on (Renderer::setPassTiming):
     /// the shadow map, the main pass (sky, meshes, sprites, overlays) and the copies after it.
     double shadowMs = 0;
@@ -87,6 +93,13 @@ class Renderer : public Service {
     /// Waits until the GPU has drawn everything asked of it so far (benches timing whole frames:
     /// without it a frame's time would end before its pixels are made). No-op without a GPU.
     void finish();
+    /// The real time between the last two frames as the app's loop measured it, in seconds (windowed
+    /// and browser runs). Drawing into a window, the renderer lowers the game image's resolution
+    /// while frames run slow and raises it again when they are fast (ResolutionScaler), never above
+    /// the rendering resolution nor above the size the window shows the game at; the screen
+    /// overlays (UI) are drawn at the window's own resolution. Runs that never call it (headless,
+    /// screenshots, replays at a fixed frame time) always draw the full image.
+    void setMeasuredFrameTime(float seconds) { measuredFrame_ = seconds; }
     /// True once a GL context was found and set up.
     bool hasGpu() const { return device_ != nullptr; }
     const RenderStats& stats() const { return stats_; }
@@ -152,7 +165,8 @@ class Renderer : public Service {
         item->renderSlot.index = -1;
     }
     [[nodiscard]] bool ensureDevice(Window& window);
-    void drawWorld(Camera& camera, FrameLighting& lighting);
+    /// `scale`: of the game image against the rendering resolution.
+    void drawWorld(Camera& camera, FrameLighting& lighting, float scale);
     void drawOverlays(int width, int height);
     /// With pass timing on: waits for the GPU and adds the time since the last mark to `into`.
     void markPass(double& into);
@@ -165,6 +179,8 @@ class Renderer : public Service {
     bool deviceFailed_ = false;
     bool drawEveryFrame_ = true;
     bool passTiming_ = false;
+    ResolutionScaler scaler_;
+    float measuredFrame_ = 0;
     std::chrono::steady_clock::time_point lastMark_;
     RenderStats stats_;
     std::vector<Camera*> cameras_;
