@@ -5,6 +5,7 @@
 # its result panel and at its game-over panel when the goal is missed, to
 # out/screenshots/COURSE-{start,play,result,missed}.png.
 # Usage: scripts/screenshots.sh [BUILD_DIR [SCENE...]] (default: build, all stages and courses).
+# SCREENSHOTS_DIR puts the images elsewhere (scripts/screenshot-pairs.sh).
 #
 # Each level is entered the way a player enters it: from the first scene, with
 # a save file whose last cleared level is the one before, so the stage runs with
@@ -15,7 +16,7 @@ build="${1:-build}"
 shift || true
 cd "$(dirname "$0")/.."
 bin="$build/quiver"
-out=out/screenshots
+out="${SCREENSHOTS_DIR:-out/screenshots}"
 scenes=(stage001 stage002 stage003 stage004 stage005 stage006 stage007 stage008 stage009 bonus001
         stage010 stage011 stage012 stage013 stage014 stage015 stage016 stage017)
 courses=(runner001 runner002 runner003 runner004 runner005)
