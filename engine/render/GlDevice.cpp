@@ -34,13 +34,14 @@ std::string compileError(GLuint object, bool isProgram) {
     return log;
 }
 
-GLuint compile(GLenum stage, const char* body, bool gles, std::string& error) {
+/// `defines`: lines put before the body (variants of one source).
+GLuint compile(GLenum stage, const char* body, bool gles, std::string& error, const char* defines = "") {
     // One source for desktop GL and WebGL 2 / GLES: only the header differs.
     const char* header =
         gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    const char* parts[2] = {header, body};
+    const char* parts[3] = {header, defines, body};
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 2, parts, nullptr);
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -53,10 +54,10 @@ GLuint compile(GLenum stage, const char* body, bool gles, std::string& error) {
     return shader;
 }
 
-GLuint link(const char* vs, const char* fs, bool gles, std::string& error) {
+GLuint link(const char* vs, const char* fs, bool gles, std::string& error, const char* fsDefines = "") {
     const GLuint v = compile(GL_VERTEX_SHADER, vs, gles, error);
     if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, error);
+    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, error, fsDefines);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -149,7 +150,12 @@ std::unique_ptr<GlDevice> GlDevice::create(bool gles, std::weak_ptr<const char> 
 
 bool GlDevice::init(bool gles, std::string& error) {
     meshProgram_ = link(glsl::kMeshVertex, glsl::kMeshFragment, gles, error);
-    if (meshProgram_) shadowProgram_ = link(glsl::kShadowVertex, glsl::kShadowFragment, gles, error);
+    // Shadows on see-through surfaces hardly show, and their lookup is a third of a pixel's shading.
+    if (meshProgram_)
+        unshadowedMeshProgram_ =
+            link(glsl::kMeshVertex, glsl::kMeshFragment, gles, error, "#define RECEIVE_NO_SHADOWS\n");
+    if (unshadowedMeshProgram_)
+        shadowProgram_ = link(glsl::kShadowVertex, glsl::kShadowFragment, gles, error);
     if (shadowProgram_) skyProgram_ = link(glsl::kSkyVertex, glsl::kSkyFragment, gles, error);
     if (skyProgram_) spriteProgram_ = link(glsl::kSpriteVertex, glsl::kSpriteFragment, gles, error);
     if (!spriteProgram_) return false;
@@ -211,8 +217,10 @@ bool GlDevice::init(bool gles, std::string& error) {
     glUseProgram(spriteProgram_);
     glUniform1i(loc(spriteProgram_, "uFont"), 1);
     glUniform1i(loc(spriteProgram_, "uIcons"), 2);
-    glUseProgram(meshProgram_);
-    glUniform1i(loc(meshProgram_, "uShadowMap"), 3);
+    for (const GLuint p : {meshProgram_, unshadowedMeshProgram_}) {
+        glUseProgram(p);
+        glUniform1i(loc(p, "uShadowMap"), 3);
+    }
     glUseProgram(0);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while setting up the renderer";
@@ -237,7 +245,8 @@ GlDevice::~GlDevice() {
     const GLuint textures[] = {fontTexture_, iconTexture_, shadowDepth_};
     glDeleteTextures(3, textures);
     glDeleteFramebuffers(1, &shadowFbo_);
-    for (GLuint p : {meshProgram_, shadowProgram_, skyProgram_, spriteProgram_}) glDeleteProgram(p);
+    for (GLuint p : {meshProgram_, unshadowedMeshProgram_, shadowProgram_, skyProgram_, spriteProgram_})
+        glDeleteProgram(p);
 }
 
 void GlDevice::freeTargets() {
@@ -379,18 +388,18 @@ void GlDevice::drawMeshes(const std::vector<MeshInstance>& instances, const std:
                           const FrameLighting& light, bool transparent) {
     if (runs.empty()) return;
     uploadInstances(instances);
-    glUseProgram(meshProgram_);
-    setMat4(meshProgram_, "uViewProj", light.viewProj);
-    setFog(meshProgram_, light);
-    setVec3(meshProgram_, "uSunDir", light.sunDir);
-    setVec3(meshProgram_, "uSunColor", light.sunColor);
-    setVec3(meshProgram_, "uAmbSky", rgb(light.env.ambientSkyColor));
-    setVec3(meshProgram_, "uAmbGround", rgb(light.env.ambientGroundColor));
-    setMat4(meshProgram_, "uShadowMatrix", light.shadowMatrix);
+    const GLuint p = transparent ? unshadowedMeshProgram_ : meshProgram_;
+    glUseProgram(p);
+    setMat4(p, "uViewProj", light.viewProj);
+    setFog(p, light);
+    setVec3(p, "uSunDir", light.sunDir);
+    setVec3(p, "uSunColor", light.sunColor);
+    setVec3(p, "uAmbSky", rgb(light.env.ambientSkyColor));
+    setVec3(p, "uAmbGround", rgb(light.env.ambientGroundColor));
+    setMat4(p, "uShadowMatrix", light.shadowMatrix);
     const glm::mat3 normalOffset = glm::mat3(light.shadowMatrix) * (light.shadowTexelWorld * 1.5f);
-    glUniformMatrix3fv(loc(meshProgram_, "uShadowNormal"), 1, GL_FALSE, &normalOffset[0][0]);
-    glUniform2f(loc(meshProgram_, "uShadow"), light.shadowStrength,
-                light.shadows && shadowDepth_ ? 1.0f : 0.0f);
+    glUniformMatrix3fv(loc(p, "uShadowNormal"), 1, GL_FALSE, &normalOffset[0][0]);
+    glUniform2f(loc(p, "uShadow"), light.shadowStrength, light.shadows && shadowDepth_ ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glActiveTexture(GL_TEXTURE0);

@@ -108,7 +108,8 @@ class GlDevice {
     std::weak_ptr<const char> context_;
     /// Each mesh kind at each detail: [kind * kMeshDetailCount + detail].
     std::array<MeshBuffers, kMeshKindCount * kMeshDetailCount> meshes_{};
-    unsigned meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0;
+    unsigned meshProgram_ = 0, unshadowedMeshProgram_ = 0;  ///< the second for transparent meshes
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0;
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0, emptyVao_ = 0;

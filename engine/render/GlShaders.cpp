@@ -81,6 +81,9 @@ float pattern(vec2 uv, float kind) {
 }
 
 float sunShadow(vec3 n) {
+#ifdef RECEIVE_NO_SHADOWS
+    return 1.0;
+#endif
     if (uShadow.y < 0.5) return 1.0;
     // Offset along the face normal by about a shadow texel: no acne, no peter-panning.
     vec3 p = vShadow + uShadowNormal * n;
