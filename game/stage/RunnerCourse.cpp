@@ -34,7 +34,8 @@ void RunnerCourse::reflect(engine::TypeBuilder<RunnerCourse>& t) {
     QUIVER_FIELD(t, RunnerCourse, fellOff);
     QUIVER_FIELD(t, RunnerCourse, coinsEarned);
     QUIVER_FIELD(t, RunnerCourse, runnerHome);
-    QUIVER_FIELD(t, RunnerCourse, homeTimer);
+    QUIVER_FIELD(t, RunnerCourse, settling);
+    QUIVER_FIELD(t, RunnerCourse, settleTimer);
     t.property("Stars", &RunnerCourse::Stars);
     t.property("CourseNo", &RunnerCourse::CourseNo);
 }
@@ -95,21 +96,26 @@ void RunnerCourse::onUpdate() {
 
 void RunnerCourse::measure(const GameManager& gm) {
     count = goal == eGoal::BallsInGoal ? (gm.BallMngr ? gm.BallMngr->GoalInNum : 0) : runnersHome(gm);
-    // Once the joystick runner is across, its balls still crossing the line count too: the top
-    // star waits for them, so the panel shows every ball the player saw go in.
-    const bool finished = runnerDone();
-    const bool topStar = count >= star3 && !runnerHome;
-    decided = fellOff || finished || topStar || (goal == eGoal::RunnersHome && rivalsAllOut(gm));
+    const bool settled = settle(count >= star3);
+    decided = fellOff || settled || (goal == eGoal::RunnersHome && rivalsAllOut(gm));
 }
 
-bool RunnerCourse::runnerDone() {
-    if (runnerHome) {
-        homeTimer += engine().time().deltaTime();
-        return homeTimer >= BallsDropTime;
+bool RunnerCourse::settle(bool topStar) {
+    bool crossed = false;
+    if (!runnerHome)
+        for (const engine::Ref<PlayerControl>& player : players)
+            if (player && player->transform().position().z >= goalLineZ) crossed = true;
+    // A crossing restarts the wait: the balls hanging behind the runner are still to come.
+    if (crossed) {
+        runnerHome = true;
+        settling = true;
+        settleTimer = 0;
+        return false;
     }
-    for (const engine::Ref<PlayerControl>& player : players)
-        if (player && player->transform().position().z >= goalLineZ) runnerHome = true;
-    return false;
+    if (topStar) settling = true;
+    if (!settling) return false;
+    settleTimer += engine().time().deltaTime();
+    return settleTimer >= SettleTime;
 }
 
 bool RunnerCourse::reachedHome(const CharaControl& chara, const GameManager& gm) const {

@@ -11,11 +11,12 @@
 /// itself; `star2` and `star3` the higher thresholds. The count is taken while
 /// play runs and stays as it was once the stage ends.
 ///
-/// Decided (the course may end before its clock): the top star is reached; or
-/// the player's joystick runner fell off; or it crossed the goal line (the
-/// nearest `GoalBlock`) `BallsDropTime` seconds ago, time for the balls it
-/// carries to be counted in behind it (the top star waits for that too); or,
-/// for `RunnersHome`, rivals have run, none is still in play and no rival
+/// Decided (the course may end before its clock): `SettleTime` seconds after
+/// the top star is reached or the player's joystick runner crossed the goal
+/// line (the nearest `GoalBlock`), whichever was last, so what is still on its
+/// way in (the balls hanging behind the runner, balls and rivals a moment from
+/// the goal) is counted too; or at once when the joystick runner fell off; or,
+/// for `RunnersHome`, when rivals have run, none is still in play and no rival
 /// spawner has a batch left.
 ///
 /// The course's identity is its scene's place in `RunnerSelectControl::Courses`
@@ -45,10 +46,10 @@ class GameManager;
 
 class RunnerCourse : public engine::Component {
   public:
-    /// Seconds of play from the joystick runner crossing the goal line to the
-    /// course being decided: the balls hanging behind it cross the line within
-    /// half a second.
-    static constexpr float BallsDropTime = 1.5f;
+    /// Seconds of play from the top star or the joystick runner's crossing of
+    /// the goal line to the course being decided: the balls hanging behind the
+    /// runner cross the line within half a second.
+    static constexpr float SettleTime = 1.5f;
 
     enum class eGoal { RunnersHome = 0, BallsInGoal = 1 };
     static const engine::EnumNames eGoalNames;
@@ -96,9 +97,11 @@ class RunnerCourse : public engine::Component {
     bool decided = false;
     bool fellOff = false;
     int coinsEarned = 0;
-    /// A joystick runner crossed the goal line, `homeTimer` seconds of play ago.
+    /// A joystick runner crossed the goal line.
     bool runnerHome = false;
-    float homeTimer = 0;
+    /// The top star was reached or the runner crossed, `settleTimer` seconds of play ago.
+    bool settling = false;
+    float settleTimer = 0;
 
   protected:
     void onStart() override;
@@ -109,8 +112,9 @@ class RunnerCourse : public engine::Component {
     int runnersHome(const GameManager& gm);
     bool reachedHome(const CharaControl& chara, const GameManager& gm) const;
     bool rivalsAllOut(const GameManager& gm) const;
-    /// Follows the joystick runners to the goal line; true once `BallsDropTime` has passed since.
-    bool runnerDone();
+    /// Follows the joystick runners to the goal line and the wait after the
+    /// deciding moment; true once `SettleTime` has passed since.
+    bool settle(bool topStar);
     void showCount();
     const char* countNoun() const;
 

@@ -12,6 +12,7 @@
 #include "FlowFixture.h"
 #include "engine/render/Font.h"
 #include "engine/ui/RectTransform.h"
+#include "game/balls/BallManager.h"
 #include "game/chara/PlayerControl.h"
 #include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
@@ -346,6 +347,30 @@ TEST_F(RunnerCourseTest, TheLineLessonWaitsWhilePlayIsPaused) {
     ASSERT_FALSE(pause->isPause);
     EXPECT_TRUE(runUntil([&] { return lesson->step == game::TutorialControl::eStep::ExplLine; }, 300))
         << "the lesson shows once play runs";
+}
+
+// Reaching the top star decides a course a moment later, not at once: what
+// comes in meanwhile is counted, so the result panel shows every ball the
+// player saw go in (it showed 60 of 69).
+TEST_F(RunnerCourseTest, AtTheTopStarTheCourseEndsAMomentLaterWithWhatCameInMeanwhile) {
+    startCourse("runner004");
+    game::GameManager& gm = *game::GameManager::Instance();
+    ASSERT_TRUE(gm.BallMngr);
+    const game::RunnerCourse& course = *gm.Course;
+    frames(30);
+    gm.BallMngr->GoalInNum = course.star3;
+    frames(1);
+    EXPECT_EQ(course.Stars(), 3);
+    EXPECT_FALSE(course.IsDecided());
+    frames(60);
+    gm.BallMngr->GoalInNum += 5;
+    const int settleFrames = static_cast<int>(game::RunnerCourse::SettleTime * 60);
+    EXPECT_TRUE(runUntil([&] { return course.IsDecided(); }, settleFrames));
+    EXPECT_EQ(course.Count(), course.star3 + 5);
+    ASSERT_TRUE(runUntil([&] { return world.findObjectOfType<game::ResultControl>() != nullptr; }, 300));
+    frames(2);
+    EXPECT_EQ(world.findObjectOfType<game::ResultControl>()->txtCount->text, course.CountText());
+    EXPECT_NE(course.CountText().find(std::to_string(course.star3 + 5)), std::string::npos);
 }
 
 // The joystick runner dropping off its course ends it at once, with the fall
