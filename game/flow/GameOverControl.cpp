@@ -7,13 +7,16 @@ namespace game {
 
 void GameOverControl::reflect(engine::TypeBuilder<GameOverControl>& t) {
     QUIVER_FIELD(t, GameOverControl, txtReason);
+    QUIVER_FIELD(t, GameOverControl, txtCount);
     t.method("Retry", &GameOverControl::Retry);
     t.method("StageSelect", &GameOverControl::StageSelect);
 }
 
 void GameOverControl::onStart() {
     const RunnerCourse* course = SceneFlow::PlayedCourse();
-    if (course && txtReason) txtReason->text = course->Reason();
+    if (!course) return;
+    if (txtReason) txtReason->text = course->Reason();
+    if (txtCount) txtCount->text = course->CountText();
 }
 
 void GameOverControl::Retry() {

@@ -1,7 +1,8 @@
 #pragma once
 /// The game-over panel, created by the stage controller when a stage is lost:
 /// its button retries the level (a runner course's panel also has Levels). On a runner course the panel's
-/// reason line (`txtReason`) gives the course's own (`RunnerCourse::Reason`).
+/// reason line (`txtReason`) gives the course's own (`RunnerCourse::Reason`) and the count line
+/// (`txtCount`, where the panel has one) how far the player got against the goal.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -20,6 +21,7 @@ class GameOverControl : public engine::Component {
     void StageSelect();
 
     engine::Ref<engine::Text> txtReason;  ///< the line under the title
+    engine::Ref<engine::Text> txtCount;   ///< runner course: the count against the goal
 
   protected:
     void onStart() override;

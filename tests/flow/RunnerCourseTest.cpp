@@ -180,6 +180,8 @@ TEST_F(RunnerCourseTest, EveryCourseIsReachedByTapsAndUntouchedEndsOnItsOwnGameO
         const auto* over = world.findObjectOfType<game::GameOverControl>();
         ASSERT_TRUE(over->txtReason);
         EXPECT_EQ(over->txtReason->text, goal.Reason());
+        ASSERT_TRUE(over->txtCount);
+        EXPECT_EQ(over->txtCount->text, goal.CountText()) << "how far the player got";
         EXPECT_FALSE(goal.Reason().empty());
         EXPECT_EQ(savedInt("coins"), coinsBefore) << "a missed goal pays nothing";
         EXPECT_EQ(save.RunnerStars(static_cast<int>(n)), 1) << "the best stars stay";
