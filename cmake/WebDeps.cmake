@@ -50,10 +50,10 @@ target_compile_definitions(quiver_deps INTERFACE
   QUIVER_ASSETS_DIR="/assets" GLM_FORCE_DEPTH_ZERO_TO_ONE=0 GLM_ENABLE_EXPERIMENTAL)
 
 set(QUIVER_WEB_OUT ${CMAKE_SOURCE_DIR}/out/web CACHE PATH "Where the page is written")
-set(QUIVER_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 
-# The page: index.html, index.js, index.wasm and index.data (the assets and the
-# font, at the paths the program reads them from) in QUIVER_WEB_OUT.
+# The page: index.html, index.js, index.wasm and index.data (the assets, at the
+# path the program reads them from) in QUIVER_WEB_OUT. The game's font is
+# served beside them by scripts/web-pack.mjs, which the page writes into place.
 function(quiver_web_page target)
   set(out ${QUIVER_WEB_OUT})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${out})
@@ -65,7 +65,6 @@ function(quiver_web_page target)
     # argument); the page is 3 kB, so it is left as written.
     -sMINIFY_HTML=0
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-    "--preload-file=${QUIVER_FONT_FILE}@${QUIVER_FONT_FILE}"
     "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
 endfunction()

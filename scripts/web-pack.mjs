@@ -25,6 +25,17 @@ for (const [key, ext] of [['js', 'js'], ['wasm', 'wasm'], ['data', 'data']]) {
   build[key] = { name, bytes: bytes.length };
 }
 
+// The game's font is served beside the program rather than in its data: the
+// page's loading screen shows its text in it, and writes it where the game
+// reads it (engine/render/Font.cpp) before the program starts.
+const fontPath = '/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf';
+{
+  const bytes = readFileSync(fontPath);
+  const name = `DejaVuSans-Bold.${hashOf(bytes)}.ttf`;
+  files.set(name, bytes);
+  build.font = { name, bytes: bytes.length, path: fontPath };
+}
+
 const icons = [192, 512].map((size) => ({ src: `icon-${size}.png`, sizes: `${size}x${size}`, type: 'image/png' }));
 for (const icon of icons) files.set(icon.src, drawIcon(Number(icon.sizes.split('x')[0])));
 files.set('apple-touch-icon.png', drawIcon(180));

@@ -10,6 +10,7 @@ import { pathToFileURL } from 'node:url';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.ttf': 'font/ttf',
 };
 // A file named with its content's hash (scripts/web-pack.mjs) never changes:
 // the browser may keep it for a year without asking again. Every other file
