@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameParameter.h"
 #include "game/core/StageData.h"
 #include "game/flow/SceneFlow.h"
@@ -32,6 +33,7 @@ void ResultControl::reflect(engine::TypeBuilder<ResultControl>& t) {
     QUIVER_FIELD(t, ResultControl, txtFail);
     QUIVER_FIELD(t, ResultControl, btnNext);
     QUIVER_FIELD(t, ResultControl, btnRetry);
+    QUIVER_FIELD(t, ResultControl, btnStageSelect);
     QUIVER_FIELD(t, ResultControl, imgLine);
     QUIVER_FIELD(t, ResultControl, txtCount);
     QUIVER_FIELD(t, ResultControl, imgStars);
@@ -78,14 +80,25 @@ void ResultControl::showCourse(const RunnerCourse& course) {
     setText(txtCount, course.CountText());
     setText(txtCoin, "+" + std::to_string(course.CoinsEarned()));
     setShown(imgCoin, true);
-    // After the last course "NEXT" would only repeat "Levels" (the course list) under a name
-    // that promises another course.
-    setShown(btnNext, !course.NextScene().empty());
+    if (course.NextScene().empty()) showLastCourse();
     const int stars = course.Stars();
     for (size_t i = 0; i < imgStars.size(); ++i) {
         if (engine::Image* star = imgStars[i].get())
             star->color = SceneFlow::StarColor(static_cast<int>(i) < stars);
     }
+}
+
+// After the last course there is no next one: the big button leads back to the
+// course list under the list's own name, and the small "Levels" that would
+// repeat it makes way, Retry taking the middle.
+void ResultControl::showLastCourse() {
+    if (engine::GameObject* next = btnNext.get())
+        if (engine::Transform* label = next->transform().find("Label"))
+            if (auto* text = label->gameObject().getComponent<engine::Text>()) text->text = LastCourseNext;
+    setShown(btnStageSelect, false);
+    if (engine::GameObject* retry = btnRetry.get())
+        if (auto* rect = retry->getComponent<engine::RectTransform>())
+            rect->setAnchoredPosition({0, rect->anchoredPosition.y});
 }
 
 // A scene started without a level (a runner course) awards nothing, so the
@@ -118,8 +131,7 @@ void ResultControl::Retry() {
 void ResultControl::Next() {
     if (const RunnerCourse* course = SceneFlow::PlayedCourse()) {
         const std::string next = course->NextScene();
-        if (next.empty()) return;
-        SceneFlow::FadeTo(next);
+        SceneFlow::FadeTo(next.empty() ? SceneFlow::LevelList() : next);
         SceneFlow::PlayClick();
         return;
     }

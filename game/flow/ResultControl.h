@@ -12,14 +12,15 @@
 /// course's own: its name, the count against the goal (`txtCount`), the stars
 /// earned (`imgStars`, lit in order, the rest dimmed) and the coins they paid
 /// this time (`txtCoin`). Its `Next` opens the next course; after the last
-/// (or an unlisted scene) the button is hidden and the call does nothing.
-/// `StageSelect` opens the course list.
+/// (or an unlisted scene) it reads `LastCourseNext` and opens the course list,
+/// and the small `btnStageSelect` is hidden. `StageSelect` opens the course list.
 ///
 /// Every button starts its fade-out first and then plays the click sound, so
 /// the click is heard before the scene load. A press during the fade restarts
 /// it; `Next` raises `GameParameter::StageId` only on its first press, so a
 /// double tap never skips a level.
 
+#include <string>
 #include <vector>
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
@@ -34,6 +35,8 @@ class RunnerCourse;
 class ResultControl : public engine::Component {
   public:
     static void reflect(engine::TypeBuilder<ResultControl>& t);
+    /// The Next button's label after the last runner course.
+    static inline const std::string LastCourseNext = "LEVELS";
 
     /// `rate` = `mulRate` and the cleared layout.
     void SetRate(int mulRate);
@@ -47,6 +50,7 @@ class ResultControl : public engine::Component {
     // ---- scene data ----
     engine::Ref<engine::Text> txtStage, txtRate, txtCoin, txtCoinTotal;
     engine::Ref<engine::GameObject> txtComplete, imgCoin, txtLose, txtFail, btnNext, btnRetry, imgLine;
+    engine::Ref<engine::GameObject> btnStageSelect;    ///< runner course: the small Levels button
     engine::Ref<engine::Text> txtCount;                ///< runner course: count against the goal
     std::vector<engine::Ref<engine::Image>> imgStars;  ///< runner course: one per star, in order
 
@@ -63,6 +67,7 @@ class ResultControl : public engine::Component {
     void showCleared();
     void showFreePlay();
     void showCourse(const RunnerCourse& course);
+    void showLastCourse();
     void showFailed();
 };
 

@@ -259,8 +259,9 @@ TEST_F(RunnerCourseTest, EveryCourseTextFitsItsLabel) {
     }
 }
 
-// Every course's result panel: Next opens the course after it (the last has
-// none: its way on is Levels), Levels the course list, Retry the course again.
+// Every course's result panel: Next opens the course after it (after the last
+// it reads and leads to the course list, and the small Levels goes), Levels the
+// course list, Retry the course again.
 TEST_F(RunnerCourseTest, TheResultPanelLeadsOnThroughTheCoursesAndBackToTheirList) {
     const auto& courses = game::RunnerSelectControl::Courses;
     for (size_t n = 0; n < courses.size(); ++n) {
@@ -273,15 +274,24 @@ TEST_F(RunnerCourseTest, TheResultPanelLeadsOnThroughTheCoursesAndBackToTheirLis
         frames(40);  // past the panel's first 0.3 s
         const auto* result = world.findObjectOfType<game::ResultControl>();
         game::Fade& fade = *game::Fade::Instance();
-        tapOn(*result->btnRetry);
-        EXPECT_EQ(fade.sceneName, scene);
-        tapOn(*world.find("BtnStageSelect"));
-        EXPECT_EQ(fade.sceneName, "RunnerSelect");
-        const bool last = n + 1 == courses.size();
-        EXPECT_EQ(result->btnNext->activeInHierarchy(), !last) << "Next only where a course follows";
-        if (!last) {
+        const std::string nextLabel =
+            result->btnNext->transform().find("Label")->gameObject().getComponent<engine::Text>()->text;
+        if (n + 1 < courses.size()) {
+            tapOn(*result->btnRetry);
+            EXPECT_EQ(fade.sceneName, scene);
+            tapOn(*world.find("BtnStageSelect"));
+            EXPECT_EQ(fade.sceneName, "RunnerSelect");
+            EXPECT_EQ(nextLabel, "NEXT");
             tapOn(*result->btnNext);
             EXPECT_EQ(fade.sceneName, courses[n + 1].scene);
+        } else {
+            EXPECT_EQ(nextLabel, game::ResultControl::LastCourseNext) << "it says where it leads";
+            ASSERT_TRUE(result->btnStageSelect);
+            EXPECT_FALSE(result->btnStageSelect->activeInHierarchy()) << "no second way to the list";
+            tapOn(*result->btnRetry);
+            EXPECT_EQ(fade.sceneName, scene);
+            tapOn(*result->btnNext);
+            EXPECT_EQ(fade.sceneName, "RunnerSelect");
         }
         EXPECT_EQ(game::GameParameter::StageId, -1) << "no archery level is chosen";
         ASSERT_TRUE(runUntil([&] { return world.activeSceneName() != scene; }, 120));
