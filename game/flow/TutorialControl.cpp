@@ -46,8 +46,9 @@ void TutorialControl::setStep(eStep next) {
 void TutorialControl::onUpdate() {
     const GameManager* manager = GameManager::Instance();
     // Paused, the lessons wait too: one ending under the pause panel would set
-    // the game running behind it.
-    if (!manager || !manager->IsReady || manager->IsPause) return;
+    // the game running behind it. Once the stage is over none shows: it would
+    // freeze the fade out of it.
+    if (!manager || !manager->IsReady || manager->IsPause || manager->IsClear) return;
     // Real time: the explanations freeze the game's own clock.
     const float dt = engine().time().unscaledDeltaTime();
     switch (step) {

@@ -6,7 +6,8 @@
 /// scale 0) for 3 real seconds while the arrow image slides three times; then
 /// the game runs again. `DispExplainJump(true)` shows the jump explanation and
 /// freezes the game for 2.5 real seconds. All timers run on real time, and
-/// stand while the player has play paused (`GameManager::IsPause`).
+/// stand while the player has play paused (`GameManager::IsPause`) and from
+/// the stage's end (`GameManager::IsClear`) on.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

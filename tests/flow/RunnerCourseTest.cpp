@@ -361,6 +361,20 @@ TEST_F(RunnerCourseTest, TheLineLessonWaitsWhilePlayIsPaused) {
         << "the lesson shows once play runs";
 }
 
+// A course left for Options just before its line lesson is due shows no
+// lesson on the way out: the lesson would freeze the fade for its 3 s.
+TEST_F(RunnerCourseTest, NoLessonShowsOnceTheCourseIsLeft) {
+    startCourse("runner002");
+    const auto* lesson = world.findObjectOfType<game::TutorialControl>();
+    ASSERT_TRUE(lesson);
+    frames(static_cast<int>((game::TutorialControl::StartExplTime - 0.3f) * 60));
+    ASSERT_EQ(lesson->step, game::TutorialControl::eStep::Idle);
+    tap(PauseButton);
+    tap(PausedOptions);
+    EXPECT_TRUE(runUntil([&] { return world.activeSceneName() == "Option"; }, 60))
+        << "within the fade's time";
+}
+
 // Reaching the top star decides a course a moment later, not at once: what
 // comes in meanwhile is counted, so the result panel shows every ball the
 // player saw go in (it showed 60 of 69).
