@@ -7,11 +7,12 @@
 //     panel tapped away).
 // The game's pages run in real time (no ?frame-dt), as a player sees them.
 //
-//   const frames = await measureFrames({ browser, base, phone, userAgent, tapAt, note });
+//   const frames = await measureFrames({ browser, base, phone, userAgent, tapAt, check, note });
 //
 // Returns { trivial, stage001, runner } each with { medianMs, p99Ms, samples,
 // fps } (null for a page that did not get going), and `targetsMet`, whether
-// both game pages held the targets below.
+// both game pages held the targets below. A page that does not get going is a
+// failed check: its figures would otherwise go missing without a word.
 
 /// Wall time each page is measured for, after it has settled.
 export const measureSeconds = 10;
@@ -93,15 +94,14 @@ async function openGame(page, url, start, waitSeconds) {
 
 /// Measures the three pages; `tapAt(page, gx, gy)` taps a point of the game's
 /// 720 x 1280 screen. Each line it notes names a page and its figures.
-export async function measureFrames({ browser, base, phone, userAgent, tapAt, note, waitSeconds = 300 }) {
+export async function measureFrames({ browser, base, phone, userAgent, tapAt, check, note, waitSeconds = 300 }) {
   const result = {};
   const measure = async (name, open) => {
     const page = await browser.newPage();
     try {
       await page.emulate({ viewport: phone, userAgent });
       await page.bringToFront();
-      if (!await open(page)) {
-        note(`frames: ${name} did not start; not measured`);
+      if (!check(await open(page), `frames: the ${name} page runs for its frame-rate measurement`)) {
         result[name] = null;
         return;
       }
@@ -119,7 +119,7 @@ export async function measureFrames({ browser, base, phone, userAgent, tapAt, no
   };
   await measure('trivial', async (page) => {
     await page.setContent(trivialPage, { waitUntil: 'load' });
-    return page.waitForFunction(() => window.frameDrawn > 0, { timeout: waitSeconds * 1000 }).then(() => true);
+    return page.waitForFunction(() => window.frameDrawn > 0, { timeout: waitSeconds * 1000 }).then(() => true, () => false);
   });
   // A tap on the start panel (between its buttons) begins play, as in the play test.
   const start = (page) => tapAt(page, 360, 250);

@@ -757,7 +757,7 @@ if (times.length) {
 }
 check(maxFlying > 100, `the stress stage's volleys multiply in the page (${maxFlying} arrows in flight)`);
 await page.close();
-const frames = await measureFrames({ browser, base, phone, userAgent, tapAt: tap, note, waitSeconds: wallSeconds });
+const frames = await measureFrames({ browser, base, phone, userAgent, tapAt: tap, check, note, waitSeconds: wallSeconds });
 
 // ---- 5b. The loading bar over a slow line; a browser without WebGL 2; a desktop browser ----
 
