@@ -1,6 +1,9 @@
 #include "engine/platform/Window.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -82,9 +85,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
                 driver + "\")";
         return nullptr;  // the destructor closes the video system
     }
-    // The game image has its own depth buffer; the window only receives it.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+    // The page's game image is drawn straight into the canvas, depth and all (scalesDrawableToScreen).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#else
+    // The game image has its own depth buffer; the window only receives it.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
 
     PixelRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.gameWidth, options.gameHeight};
     SDL_DisplayMode desktop;
@@ -214,6 +222,24 @@ void Window::setGameSize(int width, int height) {
 void Window::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(impl_->window, &width, &height);
 }
+
+#ifdef __EMSCRIPTEN__
+/// The canvas SDL draws into in the page.
+constexpr const char* kCanvas = "#canvas";
+
+bool Window::scalesDrawableToScreen() const { return true; }
+
+void Window::setDrawableSize(int width, int height) {
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+    // SDL gives the canvas the screen's device pixels again whenever the page is resized.
+    if (w != width || h != height) emscripten_set_canvas_element_size(kCanvas, width, height);
+}
+#else
+bool Window::scalesDrawableToScreen() const { return false; }
+
+void Window::setDrawableSize(int, int) {}
+#endif
 
 PixelRect Window::gameViewport() const {
     int w = 0, h = 0;

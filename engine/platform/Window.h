@@ -73,10 +73,19 @@ class Window : public Service {
     void setGameSize(int width, int height);
     int gameWidth() const { return gameW_; }
     int gameHeight() const { return gameH_; }
-    /// Size of the window's drawable area in pixels.
+    /// Size of the window's drawable area in pixels: in the page, the canvas's size on the screen in
+    /// device pixels, whatever size its backing store was given (setDrawableSize).
     void drawableSize(int& width, int& height) const;
     /// Where the game image goes in the drawable area (lower-left origin).
     PixelRect gameViewport() const;
+    /// True where the platform scales the drawable onto the screen by itself: in the page the
+    /// browser shows the canvas at its CSS box, letterboxed (web/shell.html), and the compositor's
+    /// scaling costs the page nothing. There the game image is drawn straight into a canvas of the
+    /// image's own size, with no copy; in a desktop window it is copied into the window, scaled.
+    bool scalesDrawableToScreen() const;
+    /// Where scalesDrawableToScreen: gives the canvas a backing store of `width` x `height` pixels
+    /// (nothing when it has them already). Its place on the screen and the pointer's mapping stay.
+    void setDrawableSize(int width, int height);
     /// Whether the context is OpenGL ES (shaders choose their version line by it).
     bool isGles() const { return gles_; }
     /// Lives exactly as long as the GL context: GPU objects are deleted only while it does.

@@ -274,11 +274,18 @@ void GlDevice::makeTargets(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
 }
 
-void GlDevice::beginFrame(int width, int height) {
+void GlDevice::beginFrame(int width, int height, bool intoDrawable) {
     drawCalls_ = 0;
     clipScale_ = 1;
     clipX_ = clipY_ = 0;
-    if (width != width_ || height != height_ || !imageFbo_) makeTargets(width, height);
+    if (intoDrawable) {
+        freeTargets();
+        width_ = width;
+        height_ = height;
+    } else if (width != width_ || height != height_ || !imageFbo_) {
+        makeTargets(width, height);
+    }
+    mainTarget_ = imageFbo_;
 }
 
 void GlDevice::beginShadowPass(int size) {
@@ -355,7 +362,7 @@ void GlDevice::drawShadowCasters(const std::vector<MeshInstance>& instances,
 }
 
 void GlDevice::beginMainPass(Color clear) {
-    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, mainTarget_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -511,11 +518,11 @@ void GlDevice::beginWindowOverlays(PixelRect viewport, int gameWidth) {
 }
 
 bool GlDevice::readPixels(PixelBuffer& out) {
-    if (!imageFbo_) return false;
+    if (!hasFrame()) return false;
     out.width = width_;
     out.height = height_;
     out.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, imageFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mainTarget_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

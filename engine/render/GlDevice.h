@@ -62,8 +62,10 @@ class GlDevice {
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
-    /// Starts a frame of the game image at `width` x `height`; resets the draw-call count.
-    void beginFrame(int width, int height);
+    /// Starts a frame of the game image at `width` x `height`; resets the draw-call count. With
+    /// `intoDrawable` the image is the default framebuffer itself (already that size, with a depth
+    /// buffer: the page's canvas, which the browser scales onto the screen), else a target of its own.
+    void beginFrame(int width, int height, bool intoDrawable);
     int drawCalls() const { return drawCalls_; }
 
     void beginShadowPass(int size);
@@ -78,10 +80,11 @@ class GlDevice {
     /// (`overlay`: no depth, clip ranges as scissor, no fog).
     void drawSprites(const SpriteBatch& batch, const Mat4& viewProj, SpriteBlend blend,
                      const FrameLighting* light, bool overlay);
-    /// Scales the image into `viewport` of the default framebuffer (bars black).
+    /// Scales the image of its own target into `viewport` of the default framebuffer (bars black).
     void present(int drawableW, int drawableH, PixelRect viewport);
-    /// After present: screen overlays go into `viewport` of the default framebuffer, their clip
-    /// rectangles (in game pixels of a game `gameWidth` wide) scaled to it. Until the next frame.
+    /// After present, or after the main pass of an image drawn into the drawable: screen overlays
+    /// go into `viewport` of the default framebuffer, their clip rectangles (in game pixels of a
+    /// game `gameWidth` wide) scaled to it. Until the next frame.
     void beginWindowOverlays(PixelRect viewport, int gameWidth);
     [[nodiscard]] bool readPixels(PixelBuffer& out);
     /// Waits until the GPU has done everything asked of it so far (pass timing).
@@ -117,6 +120,7 @@ class GlDevice {
     int spriteQuadIndices_ = 0;
     unsigned fontTexture_ = 0, iconTexture_ = 0;
     unsigned imageFbo_ = 0, imageColor_ = 0, depth_ = 0;
+    unsigned mainTarget_ = 0;  ///< the framebuffer the frame's image is drawn into (0: the drawable)
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
     int width_ = 0, height_ = 0;

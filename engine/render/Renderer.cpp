@@ -128,6 +128,8 @@ void Renderer::render() {
     const Screen& screen = engine_.service<Screen>();
     const int w = screen.width(), h = screen.height();
     const bool toWindow = !window->offscreen();
+    // In the page the image is the canvas itself, which the browser scales onto the screen.
+    const bool intoDrawable = toWindow && window->scalesDrawableToScreen();
     int drawableW = 0, drawableH = 0;
     PixelRect viewport{0, 0, w, h};
     float scale = 1;
@@ -141,11 +143,12 @@ void Renderer::render() {
     }
     stats_.imageWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
     stats_.imageHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    if (intoDrawable) window->setDrawableSize(stats_.imageWidth, stats_.imageHeight);
     if (passTiming_) {
         device_->finish();
         lastMark_ = std::chrono::steady_clock::now();
     }
-    device_->beginFrame(stats_.imageWidth, stats_.imageHeight);
+    device_->beginFrame(stats_.imageWidth, stats_.imageHeight, intoDrawable);
 
     FrameLighting lighting;
     lighting.env = environments_.empty() ? EnvironmentSettings{} : environments_.front()->settings();
@@ -156,16 +159,17 @@ void Renderer::render() {
     } else {
         device_->beginMainPass(lighting.env.skyHorizonColor);
     }
-    if (toWindow) {
+    if (intoDrawable) {
+        // Into the same small canvas: a second pass over the screen's pixels would cost more than the image.
+        device_->beginWindowOverlays({0, 0, stats_.imageWidth, stats_.imageHeight}, w);
+    } else if (toWindow) {
         markPass(stats_.mainMs);
         device_->present(drawableW, drawableH, viewport);
         markPass(stats_.copyMs);
         // Straight into the window at its own resolution: text stays sharp however small the image.
         device_->beginWindowOverlays(viewport, w);
-        drawOverlays(w, h);
-    } else {
-        drawOverlays(w, h);
     }
+    drawOverlays(w, h);
     markPass(stats_.mainMs);
     stats_.drawCalls = device_->drawCalls();
     stats_.meshInstances = static_cast<int>(frame_->opaque.size() + frame_->transparent.size());
