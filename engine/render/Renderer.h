@@ -3,7 +3,9 @@
 /// image at the rendering resolution (Screen; in a window at most the size the
 /// window shows it at, and lower while frames run slow), scales it into the
 /// window with letterboxing, then draws the overlays (UI) over it at the
-/// window's resolution. Offscreen the overlays go into the game image.
+/// window's resolution. Offscreen the overlays go into the game image. In the
+/// page (Window::scalesDrawableToScreen) the image and its overlays are drawn
+/// straight into the canvas at the image's size, and the browser scales it.
 ///
 /// When it draws: in afterLateUpdate, when a Window service exists (the app
 /// installs it). Without one (headless tests, `--headless`) it draws nothing
@@ -20,8 +22,8 @@
 ///
 /// Cost (the software rasteriser of phones' browsers and CI is the measure):
 /// the game image has one sample per pixel and is drawn into directly, no
-/// copy of it is made offscreen, and in a window it is copied once, scaled,
-/// into the window.
+/// copy of it is made offscreen or in the page, and in a desktop window it is
+/// copied once, scaled, into the window.
 ///
 /// Components register themselves (onEnable / onDisable); the lists hold raw
 /// pointers only between those two calls. Meshes, lines, trails, particle
@@ -97,7 +99,8 @@ class Renderer : public Service {
     /// and browser runs). Drawing into a window, the renderer lowers the game image's resolution
     /// while frames run slow and raises it again when they are fast (ResolutionScaler), never above
     /// the rendering resolution nor above the size the window shows the game at; the screen
-    /// overlays (UI) are drawn at the window's own resolution. Runs that never call it (headless,
+    /// overlays (UI) are drawn at the window's own resolution (in the page, into the image: its
+    /// canvas is the image). Runs that never call it (headless,
     /// screenshots, replays at a fixed frame time) always draw the full image.
     void setMeasuredFrameTime(float seconds) { measuredFrame_ = seconds; }
     /// True once a GL context was found and set up.
