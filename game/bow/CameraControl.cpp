@@ -1,10 +1,8 @@
 #include "game/bow/CameraControl.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "game/core/CameraFit.h"
 #include "game/core/GameParameter.h"
 #include "game/stage/GameManager.h"
 
@@ -19,11 +17,7 @@ void CameraControl::reflect(engine::TypeBuilder<CameraControl>& t) {
 }
 QUIVER_REGISTER_COMPONENT(CameraControl)
 
-float CameraControl::calcFov() const {
-    const float k = std::max(GameParameter::AspRatio / BaseAspect, 1.0f);
-    const float halfRad = glm::radians(BaseFov * 0.5f);
-    return glm::degrees(2.0f * std::atan(k * std::tan(halfRad)));
-}
+float CameraControl::calcFov() const { return CameraFit::WidenedFov(BaseFov, GameParameter::AspRatio); }
 
 void CameraControl::onStart() {
     transform().setPositionAndRotation(basePos, engine::fromEuler(baseRot));

@@ -29,13 +29,12 @@ class CameraControl : public engine::Component {
     /// The band of world yaw the turn stays inside (exclusive), degrees.
     static constexpr float YawMin = -20.0f;
     static constexpr float YawMax = -10.0f;
-    /// Height / width of a 16:9 portrait screen.
-    static constexpr float BaseAspect = 1.7777778f;
 
     static void reflect(engine::TypeBuilder<CameraControl>& t);
 
     /// Vertical field of view, degrees, for `GameParameter::AspRatio`: `BaseFov`
-    /// up to 16:9, wider on taller screens so the horizontal coverage stays.
+    /// up to 16:9, wider on taller screens so the horizontal coverage stays
+    /// (`CameraFit::WidenedFov`).
     float calcFov() const;
 
     /// Vertical field of view in degrees on a 16:9 portrait screen.

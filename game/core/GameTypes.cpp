@@ -19,6 +19,7 @@ void registerGameTypes() {
     QUIVER_LIST_COMPONENT(registry, BootControl);
     QUIVER_LIST_COMPONENT(registry, BowControl);
     QUIVER_LIST_COMPONENT(registry, CameraControl);
+    QUIVER_LIST_COMPONENT(registry, CameraFit);
     QUIVER_LIST_COMPONENT(registry, CharaControl);
     QUIVER_LIST_COMPONENT(registry, CharaManager);
     QUIVER_LIST_COMPONENT(registry, CoinControl);

@@ -61,7 +61,9 @@ class Course {
   public:
     static constexpr float Dt = 1.0f / 60;
 
-    explicit Course(const std::string& assetsDir) : engine_(config(assetsDir)) {
+    /// A course on a `screenW` x `screenH` screen (pixels, upright).
+    explicit Course(const std::string& assetsDir, int screenW = 720, int screenH = 1280)
+        : engine_(config(assetsDir, screenW, screenH)) {
         game::GameParameter::ResetForTests();
     }
 
@@ -105,9 +107,11 @@ class Course {
     }
 
   private:
-    engine::EngineConfig config(const std::string& assetsDir) {
+    engine::EngineConfig config(const std::string& assetsDir, int screenW, int screenH) {
         engine::EngineConfig c;
         c.assetsDir = assetsDir;
+        c.screenWidth = screenW;
+        c.screenHeight = screenH;
         c.dataDir = data_.path().string();
         return c;
     }
