@@ -19,6 +19,7 @@
 #include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/ResultControl.h"
+#include "game/flow/RunnerSelectControl.h"
 #include "game/stage/GameManager.h"
 #include "game/stage/RunnerCourse.h"
 
@@ -62,7 +63,9 @@ bool Autoplay::levelsPlayed() const {
     return settings_.levels > 0 && static_cast<long>(results_.size()) >= settings_.levels;
 }
 
-bool Autoplay::finished() const { return stuck_ || (levelsPlayed() && panelSeconds_ >= LookTime); }
+bool Autoplay::finished() const {
+    return stuck_ || coursesPlayedThrough_ || (levelsPlayed() && panelSeconds_ >= LookTime);
+}
 
 int Autoplay::currentLevel() { return game::GameParameter::StageId + 1; }
 
@@ -132,6 +135,12 @@ void Autoplay::beforeFrame() {
 }
 
 void Autoplay::waitForStage(float dt) {
+    // The last course's result panel leads to the course list: the runner
+    // courses are played through, and a run with no level count ends there.
+    if (!results_.empty() && engine_.world().findObjectOfType<game::RunnerSelectControl>()) {
+        coursesPlayedThrough_ = true;
+        return;
+    }
     idleSeconds_ += dt;
     if (idleSeconds_ <= StageTimeout) return;
     // No stage came up (a scene that does not load): the run cannot go on.

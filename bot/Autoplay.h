@@ -86,7 +86,8 @@ class Autoplay {
 
     const std::vector<LevelResult>& results() const { return results_; }
     /// The levels asked for are played and the last one's end panel has been
-    /// looked at (so the last frame shows it settled), or a stage got stuck.
+    /// looked at (so the last frame shows it settled), or the last runner
+    /// course led to the course list, or a stage got stuck.
     bool finished() const;
     /// A stage neither cleared nor lost in time; the run ends.
     bool stuck() const { return stuck_; }
@@ -158,6 +159,7 @@ class Autoplay {
     bool cueDue_ = false;
     bool cueGiven_ = false;
     bool stuck_ = false;
+    bool coursesPlayedThrough_ = false;
     float panelSeconds_ = 0;  ///< real seconds since the end panel appeared
     float waitSeconds_ = 0;   ///< real seconds before the bot may tap again
     float endSeconds_ = 0;    ///< real seconds since the stage ended

@@ -122,3 +122,17 @@ TEST(RunnerModeTest, FromAFreshSaveCourseOneIsWonByTouchesAndNextOpensCourseTwo)
     EXPECT_TRUE(stepUntil(
         engine, [&] { return engine.world().activeSceneName() == "runner002"; }, 2));
 }
+
+// Played with no level count, the bot's run ends where the last course's result
+// panel leads, on the course list, instead of waiting there for a stage that
+// never comes and ending as stuck.
+TEST(RunnerModeTest, AfterTheLastCourseTheBotsRunEndsOnTheCourseList) {
+    TempDir dir;
+    BotRun run(dir.path().string());
+    bot::Autoplay::Settings settings;
+    settings.buyUpgrades = false;
+    const auto& results = run.play("runner005", settings, 150.0f);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].outcome, bot::Autoplay::Outcome::Cleared);
+    EXPECT_TRUE(run.engine().world().findObjectOfType<game::RunnerSelectControl>());
+}
