@@ -8,11 +8,12 @@
 // app; a second start comes from its cache, an offline one plays, and a new
 // build arrives whole at the start after the old one's last page. Held
 // sideways the page pauses under its "turn your phone upright" screen; without
-// WebGL 2 it says so. The runner courses play by touch: runner002 by lines
-// drawn between lanes, runner005 by the floating joystick, each to its end
-// panel. Then measures the stress stage's frame cost in the page against the
-// native bench_stress when a native build is given, and the frame rate of the
-// game's pages beside a trivial WebGL 2 page (frames.mjs).
+// WebGL 2 it says so. The runner courses are won by touch, each to its
+// result panel with a star: runner002 by lines drawn where they save rivals,
+// runner005 by the floating joystick steered through the balls into the goal.
+// Then measures the stress stage's frame cost in the page against the native
+// bench_stress when a native build is given, and the frame rate of the game's
+// pages beside a trivial WebGL 2 page (frames.mjs).
 //
 //   node tests/web/play.mjs [--out DIR] [--native-bench PATH/bench_stress]
 //
@@ -630,65 +631,163 @@ async function pageAt(tab, [x, y, z]) {
     Module.ccall('quiver_screen_point', 'string', ['number', 'number', 'number'], [a, b, c]), x, y, z));
   return at && toPage(at[0], at[1]);
 }
-/// Polls once a browser frame until `test(line)` holds; null after `n` more game frames
-/// (counted in frames, as a lesson may hold game time still).
-async function untilFrames(tab, fields, test, n) {
-  const from = (await state(tab, fields)).frame;
-  return until(tab, fields, (l) => test(l) || l.frame > from + n, 1e9).then((l) => (l && test(l) ? l : null));
-}
 const endPanel = (l) => objectsOf(l, 'ResultControl').length > 0 || objectsOf(l, 'GameOverControl').length > 0;
-const runnerFields = 'GameManager.IsReady,TouchOperate.lineSerial,RivalControl.position,PlayerControl.position,' +
-  'ResultControl.position,GameOverControl.position';
+const panelName = (l) => (objectsOf(l, 'ResultControl').length ? 'result' : 'game-over');
 // Undrawn (?headless), as the stress stage: touch still reaches the game, and the courses run faster.
 const runnerQuery = (scene) => `?scene=${scene}&frame-dt=${frameDt}&headless`;
+/// The solid boxes in "Obstacle" (barriers, crates) as world rectangles on the ground, read once: they never move.
+async function obstaclesOf(tab) {
+  const line = await state(tab, 'BoxCollider.position,BoxCollider.size,BoxCollider.layer,BoxCollider.isTrigger');
+  return objectsOf(line, 'BoxCollider').filter((b) => b.layer === 'Obstacle' && !b.isTrigger)
+    .map((b) => ({ x: b.position[0], z: b.position[2], halfX: b.size[0] / 2, halfZ: b.size[2] / 2 }));
+}
+/// The stars the course's result shows, read from the course once it is decided.
+const starsOf = (l) => first(l, 'RunnerCourse')?.Stars ?? 0;
 
-// runner002: a stroke from the middle lane to the next one, ahead of the rivals, takes those reaching it across.
+// runner002: rivals start on the lanes at X -4, 0 and 4, each meeting a barrier in every wave's
+// stretch; the lanes at X -2 and 2 are clear to the finish. A stroke from an outer rival lane to
+// the clear lane beside it, drawn a little ahead of the rivals there and shortly before their
+// barrier, sends them across; it is drawn only while no rival already on the clear lane would
+// reach it within the line's life (the line would send that one back onto the barrier's lane).
 {
+  const lineLife = 5, rivalTopSpeed = 2.75;
+  const fields = 'GameManager.IsReady,TouchOperate.lineSerial,RivalControl.position,RivalControl.status,' +
+    'RunnerCourse.count,RunnerCourse.Stars,ResultControl.position,GameOverControl.position';
   await open(page, runnerQuery('runner002'));
   await tap(page, 360, 600);
-  check(await until(page, runnerFields, (l) => first(l, 'GameManager')?.IsReady, 10) !== null, 'runner002: a tap starts the race');
-  let drawnLine = null;
-  for (let attempt = 0; attempt < 10 && !drawnLine; ++attempt) {
-    const before = first(await state(page, runnerFields), 'TouchOperate')?.lineSerial ?? 0;
-    const from = await pageAt(page, [0, 0, 12]), to = await pageAt(page, [2.4, -0.02, 12]);
-    await press(page, from);
+  check(await until(page, fields, (l) => first(l, 'GameManager')?.IsReady, 10) !== null, 'runner002: a tap starts the race');
+  const barriers = await obstaclesOf(page);
+  const saving = [[-4, -2], [4, 2]];  // a rival lane and the clear lane beside it
+  const done = new Set();  // barriers a line was laid before
+  const onLane = (l, x, slack, statuses = ['Run']) => objectsOf(l, 'RivalControl')
+    .filter((r) => statuses.includes(r.status) && Math.abs(r.position[0] - x) < slack);
+  /// A stroke a player would draw: down on lane `fromX` at `z`, across to just past lane `toX`,
+  /// every step aimed again at where the camera shows those points now. True when it laid a line.
+  async function stroke(fromX, toX, z) {
+    const before = first(await state(page, fields), 'TouchOperate')?.lineSerial ?? 0;
+    const side = Math.sign(toX - fromX);
+    await press(page, await pageAt(page, [fromX, 0, z]));
     await gameFrames(page, 1);
-    for (let i = 0; i < 10; ++i) {
-      await moveFinger(page, { x: (to.x - from.x) / 10, y: (to.y - from.y) / 10 });
+    const steps = 8;
+    for (let i = 1; i <= steps; ++i) {
+      const to = await pageAt(page, [fromX + (toX + side * 0.3 - fromX) * (i / steps), -0.02, z]);
+      await moveFinger(page, { x: to.x - finger.x, y: to.y - finger.y });
       await gameFrames(page, 1);
     }
     await lift(page);
-    // The course lets lines be drawn once its line lesson is over.
-    drawnLine = await untilFrames(page, runnerFields, (l) => (first(l, 'TouchOperate')?.lineSerial ?? 0) > before, 60);
+    return await until(page, fields, (l) => (first(l, 'TouchOperate')?.lineSerial ?? 0) > before, 0.2) !== null;
   }
-  check(drawnLine !== null, 'runner002: a finger drawn from one lane to the next lays a line');
-  const startX = new Map(objectsOf(drawnLine ?? {}, 'RivalControl').map((r) => [r.id, r.position[0]]));
+  let strokes = 0, lines = 0;
   const crossed = new Set();
-  const raceEnd = await until(page, runnerFields, (l) => {
-    for (const r of objectsOf(l, 'RivalControl')) if (Math.abs(r.position[0] - (startX.get(r.id) ?? r.position[0])) > 1.5) crossed.add(r.id);
-    return endPanel(l);
-  }, 120);
-  check(crossed.size > 0, `runner002: the line sends rivals across lanes (${crossed.size} of ${startX.size})`);
-  const panel = raceEnd && (objectsOf(raceEnd, 'ResultControl').length ? 'result' : 'game-over');
-  check(raceEnd !== null, `runner002 ends on its end panel (${raceEnd ? `${panel}, after ${raceEnd.time.toFixed(1)} s` : 'none within 120 s'})`);
+  let raceEnd = null;
+  for (const startTime = (await state(page, fields)).time; ;) {
+    const l = await state(page, fields);
+    for (const r of objectsOf(l, 'RivalControl')) if (Math.abs(Math.abs(r.position[0]) - 2) < 0.3) crossed.add(r.id);
+    if (endPanel(l) || l.time - startTime > 90) { raceEnd = endPanel(l) ? l : null; break; }
+    let drew = false;
+    for (const [fromX, toX] of saving) {
+      const lead = onLane(l, fromX, 0.3).sort((p, q) => q.position[2] - p.position[2])[0];
+      if (!lead) continue;
+      const z = lead.position[2];
+      const barrier = barriers.filter((b) => Math.abs(b.x - fromX) < 0.5 && b.z > z && !done.has(b))
+        .sort((p, q) => p.z - q.z)[0];
+      if (!barrier || barrier.z - z > 6) continue;
+      const lineZ = z + 1.8;
+      if (lineZ > barrier.z - barrier.halfZ - 0.6) continue;
+      const reach = rivalTopSpeed * (lineLife + 0.5);
+      if (onLane(l, toX, 1.9, ['Run', 'Slide']).some((r) => r.position[2] < lineZ + 1 && r.position[2] > lineZ - reach)) continue;
+      ++strokes;
+      if (await stroke(fromX, toX, lineZ)) {
+        ++lines;
+        done.add(barrier);
+      }
+      drew = true;
+      break;
+    }
+    if (!drew) await nextBrowserFrame(page);
+  }
+  note(`runner002: ${lines} lines from ${strokes} strokes`);
+  check(lines > 0, `runner002: fingers drawn from a rival's lane to the next lay lines (${lines} of ${strokes} strokes)`);
+  check(crossed.size > 0, `runner002: the lines send rivals across lanes (${crossed.size} on the clear lanes)`);
+  check(raceEnd !== null && panelName(raceEnd) === 'result' && starsOf(raceEnd) >= 1,
+    `runner002 ends on its result panel with a star (${raceEnd ? `${panelName(raceEnd)}, ${first(raceEnd, 'RunnerCourse')?.count} home, ` +
+      `${starsOf(raceEnd)} stars, after ${raceEnd.time.toFixed(1)} s` : 'no end panel within 90 s'})`);
 }
-// runner005: the floating joystick, held to the right and forward, steers the runner off the course.
+// runner005: the thumb holds the floating joystick for the whole course and tilts it, as a player
+// does, towards the thickest bunch of loose balls ahead (the runner's ropes gather them), around
+// the crates and off the course's edges, then into the goal; past the goal line it rests.
 {
+  const fields = 'GameManager.IsReady,PlayerControl.position,BallControl.position,BallControl.layer,GoalBlock.position,' +
+    'RunnerCourse.count,RunnerCourse.Stars,ResultControl.position,GameOverControl.position';
   await open(page, runnerQuery('runner005'));
   await tap(page, 360, 300);
-  const started = await until(page, runnerFields, (l) => first(l, 'GameManager')?.IsReady, 10);
+  const started = await until(page, fields, (l) => first(l, 'GameManager')?.IsReady, 10);
   check(started !== null, 'runner005: a tap starts the course');
+  const crates = await obstaclesOf(page);
+  const goal = first(started ?? {}, 'GoalBlock')?.position ?? [0, 0, 99.4];
+  // The stick's reach (its background is 240 game pixels across) and the free half-width of the course.
+  const stickRadius = 120 * scale, edgeX = 4.6;
+  // How far the runner and the ropes beside it must keep from a crate.
+  const keepX = 0.9, keepZ = 0.6;
+  const blocked = (x, z) => Math.abs(x) > edgeX ||
+    crates.some((c) => Math.abs(x - c.x) < c.halfX + keepX && Math.abs(z - c.z) < c.halfZ + keepZ);
+  const headings = Array.from({ length: 13 }, (_, i) => (i - 6) * 15);
+  const way = (degrees) => [Math.sin((degrees * Math.PI) / 180), Math.cos((degrees * Math.PI) / 180)];
+  /// Free distance from (x, z) along a heading, up to 8 units.
+  const clearance = (x, z, degrees) => {
+    const [dx, dz] = way(degrees);
+    for (let d = 0.25; d <= 8; d += 0.25) if (blocked(x + dx * d, z + dz * d)) return d - 0.25;
+    return 8;
+  };
+  /// Where to head: the loose ball ahead with the most balls around it for the way there, or the goal.
+  const targetOf = ([x, , z], balls) => {
+    let best = 0, at = null;
+    for (const b of balls) {
+      if (b[2] < z + 1 || b[2] > goal[2] - 2) continue;
+      const bunch = balls.filter((o) => Math.hypot(o[0] - b[0], o[2] - b[2]) < 1.5).length;
+      const worth = bunch / (1 + 0.15 * Math.hypot(b[0] - x, b[2] - z));
+      if (worth > best) { best = worth; at = b; }
+    }
+    return at ? { x: at[0], z: at[2], pace: 0.6 } : { x: goal[0], z: goal[2] + 1, pace: 1 };
+  };
+  /// The heading nearest the wanted one whose way is clear for `needed` units (the clearest when none is).
+  const headingFor = (x, z, wanted, needed) => {
+    const clear = headings.filter((h) => clearance(x, z, h) >= needed);
+    if (clearance(x, z, wanted) >= needed) return wanted;
+    if (!clear.length) return headings.reduce((p, q) => (clearance(x, z, q) > clearance(x, z, p) ? q : p));
+    return clear.reduce((p, q) => (Math.abs(q - wanted) < Math.abs(p - wanted) ? q : p));
+  };
+  const centre = toPage(360, 300);
+  await press(page, centre);
   const startX = first(started ?? {}, 'PlayerControl')?.position[0] ?? 0;
-  await press(page, toPage(360, 300));
-  await gameFrames(page, 2);
-  await moveFinger(page, { x: Math.round(60 * scale), y: -Math.round(40 * scale) });
-  await gameFrames(page, 2);
-  await moveFinger(page, { x: Math.round(60 * scale), y: 0 });
-  const steered = await until(page, runnerFields, (l) => first(l, 'PlayerControl')?.position[0] > startX + 2, 5);
-  check(steered !== null, 'runner005: the floating joystick moves the runner');
-  const over = await until(page, runnerFields, endPanel, 20);
+  let widest = 0, end = null, carried = 0;
+  for (const startTime = (await state(page, fields)).time; ;) {
+    const l = await state(page, fields);
+    if (endPanel(l) || l.time - startTime > 90) { end = endPanel(l) ? l : null; break; }
+    const runner = first(l, 'PlayerControl')?.position;
+    if (!runner) { await nextBrowserFrame(page); continue; }
+    widest = Math.max(widest, Math.abs(runner[0] - startX));
+    const balls = objectsOf(l, 'BallControl');
+    carried = Math.max(carried, balls.filter((b) => b.layer === 'BallHolding').length);
+    let tilt = { x: 0, y: 0 };
+    if (runner[2] < goal[2]) {
+      const target = targetOf(runner, balls.filter((b) => b.layer === 'Ball' && b.position[1] > -1).map((b) => b.position));
+      const distance = Math.hypot(target.x - runner[0], target.z - runner[2]);
+      const wanted = Math.max(-90, Math.min(90, (Math.atan2(target.x - runner[0], target.z - runner[2]) * 180) / Math.PI));
+      const [dx, dz] = way(headingFor(runner[0], runner[2], wanted, Math.min(3, distance)));
+      // The world direction as the screen shows it, at the runner.
+      const here = await pageAt(page, runner), there = await pageAt(page, [runner[0] + dx, runner[1], runner[2] + dz]);
+      const length = Math.hypot(there.x - here.x, there.y - here.y) || 1;
+      tilt = { x: ((there.x - here.x) / length) * target.pace * stickRadius, y: ((there.y - here.y) / length) * target.pace * stickRadius };
+    }
+    await moveFinger(page, { x: centre.x + tilt.x - finger.x, y: centre.y + tilt.y - finger.y });
+    await nextBrowserFrame(page);
+  }
   await lift(page);
-  check(over !== null && objectsOf(over, 'GameOverControl').length > 0, 'runner005 ends on its game-over panel');
+  check(widest > 1, `runner005: the floating joystick moves the runner (up to ${widest.toFixed(1)} units aside)`);
+  check(end !== null && panelName(end) === 'result' && starsOf(end) >= 1,
+    `runner005 ends on its result panel with a star (${end ? `${panelName(end)}, ${first(end, 'RunnerCourse')?.count} balls in, ` +
+      `up to ${carried} carried, ${starsOf(end)} stars, after ${end.time.toFixed(1)} s` : 'no end panel within 90 s'})`);
 }
 
 // ---- 5. The stress stage's frame cost, by the page's own timer around each frame ----
