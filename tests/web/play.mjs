@@ -27,7 +27,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { request } from 'node:http';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
-import { brotliCompressSync, constants as zlibConstants, gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants as zlibConstants, gzipSync, inflateSync } from 'node:zlib';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/web-serve.mjs';
@@ -274,6 +274,20 @@ async function open(page, query, reload = false) {
   return { line, firstStageMs, wallMs: Date.now() - asked };
 }
 
+/// The colour [r, g, b] the page shows at CSS point (x, y), from a screenshot of that one point.
+async function pixelAt(tab, x, y) {
+  const png = await tab.screenshot({ clip: { x, y, width: 1, height: 1 } });
+  // The image's first pixel comes out of every PNG row filter as stored (it has no neighbours).
+  const idat = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    if (type === 'IDAT') idat.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const rows = inflateSync(Buffer.concat(idat));
+  return [rows[1], rows[2], rows[3]];  // after the first row's filter byte; 8-bit RGB or RGBA
+}
+
 // ---- the finger ----
 
 let finger = null;  // page point of the finger while it is down
@@ -403,6 +417,13 @@ note(`first visit: ${sent.bytes} bytes in ${sent.answers} answers (the service w
   `start marks ${JSON.stringify(visit.marks)}`);
 await gameFrames(page, 60);
 await page.screenshot({ path: join(shots, 'start-panel.png') });
+// Above and below the game's image, whose shape is not the phone's, the bars are the title's blue.
+{
+  const blue = [0x2a, 0x54, 0x9e];
+  const bars = [await pixelAt(page, phone.width / 2, top / 2), await pixelAt(page, phone.width / 2, phone.height - top / 2)];
+  check(top >= 4 && bars.every((c) => c.every((v, i) => Math.abs(v - blue[i]) <= 3)),
+    `the bars round the game's image are the title's blue (${bars.map((c) => `rgb(${c})`).join(', ')})`);
+}
 
 // Held sideways, the page pauses the game under its "turn your phone upright" screen, and plays on upright.
 const framesRun = (tab) => tab.evaluate(() => Module._quiver_frames());
