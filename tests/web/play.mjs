@@ -701,10 +701,11 @@ const starsOf = (l) => first(l, 'RunnerCourse')?.Stars ?? 0;
   let strokes = 0, lines = 0;
   const crossed = new Set();
   let raceEnd = null;
+  const wallEnd = Date.now() + wallSeconds * 1000;
   for (const startTime = (await state(page, fields)).time; ;) {
     const l = await state(page, fields);
     for (const r of objectsOf(l, 'RivalControl')) if (Math.abs(Math.abs(r.position[0]) - 2) < 0.3) crossed.add(r.id);
-    if (endPanel(l) || l.time - startTime > 90) { raceEnd = endPanel(l) ? l : null; break; }
+    if (endPanel(l) || l.time - startTime > 90 || Date.now() > wallEnd) { raceEnd = endPanel(l) ? l : null; break; }
     let drew = false;
     for (const [fromX, toX] of saving) {
       const lead = onLane(l, fromX, 0.3).sort((p, q) => q.position[2] - p.position[2])[0];
@@ -782,9 +783,10 @@ const starsOf = (l) => first(l, 'RunnerCourse')?.Stars ?? 0;
   await press(page, centre);
   const startX = first(started ?? {}, 'PlayerControl')?.position[0] ?? 0;
   let widest = 0, end = null, carried = 0;
+  const wallEnd = Date.now() + wallSeconds * 1000;
   for (const startTime = (await state(page, fields)).time; ;) {
     const l = await state(page, fields);
-    if (endPanel(l) || l.time - startTime > 90) { end = endPanel(l) ? l : null; break; }
+    if (endPanel(l) || l.time - startTime > 90 || Date.now() > wallEnd) { end = endPanel(l) ? l : null; break; }
     const runner = first(l, 'PlayerControl')?.position;
     if (!runner) { await nextBrowserFrame(page); continue; }
     widest = Math.max(widest, Math.abs(runner[0] - startX));
