@@ -39,12 +39,17 @@ function collectIntervals(settle, seconds) {
   });
 }
 
+/// Median and 99th percentile of a list of times, as every figure of the browser test gives them.
+export const percentiles = (times) => {
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+  return { medianMs: at(0.5), p99Ms: at(0.99), samples: sorted.length };
+};
+
 const summary = (intervals) => {
   if (intervals.length < 2) return null;
-  const sorted = [...intervals].sort((a, b) => a - b);
-  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
   const total = intervals.reduce((sum, t) => sum + t, 0);
-  return { medianMs: at(0.5), p99Ms: at(0.99), samples: sorted.length, fps: (1000 * sorted.length) / total };
+  return { ...percentiles(intervals), fps: (1000 * intervals.length) / total };
 };
 
 /// A canvas the size of the screen in device pixels, cleared to a new colour

@@ -31,7 +31,7 @@ import { brotliCompressSync, constants as zlibConstants, gzipSync, inflateSync }
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../../scripts/web-serve.mjs';
-import { measureFrames } from './frames.mjs';
+import { measureFrames, percentiles } from './frames.mjs';
 
 const argValue = (name) => {
   const i = process.argv.indexOf(name);
@@ -231,11 +231,6 @@ const sampleFrames = (page, warmup, count) => page.evaluate((w, n) => new Promis
   };
   requestAnimationFrame(sample);
 }), warmup, count);
-const percentiles = (times) => {
-  const sorted = [...times].sort((a, b) => a - b);
-  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
-  return { medianMs: at(0.5), p99Ms: at(0.99), samples: sorted.length };
-};
 
 /// Polls the page once a browser frame until `test(line)` holds; null when
 /// `gameSeconds` of game time (or the wall-clock bound) passed first.
