@@ -1,5 +1,7 @@
 #include "game/chara/CharaManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "game/chara/CharaControl.h"
@@ -11,8 +13,6 @@ namespace game {
 
 namespace {
 
-/// Room for every rival a stage spawns, so registering allocates once.
-constexpr size_t ListCapacity = 64;
 /// A character at or behind this Z never leads.
 constexpr float NoLeaderZ = -10000.0f;
 
@@ -26,9 +26,20 @@ void CharaManager::reflect(engine::TypeBuilder<CharaManager>& t) {
 QUIVER_REGISTER_COMPONENT(CharaManager)
 
 void CharaManager::AddList(CharaControl& ctrl) {
+    if (IsListed(ctrl)) return;
     if (CharaList.capacity() < ListCapacity) CharaList.reserve(ListCapacity);
     CharaList.emplace_back(&ctrl);
     if (CharaList.size() == 2) createCrown();
+}
+
+void CharaManager::RemoveList(const CharaControl& ctrl) {
+    std::erase_if(CharaList, [&](const engine::Ref<CharaControl>& c) { return !c || c.get() == &ctrl; });
+    if (FirstChara.get() == &ctrl) FirstChara = nullptr;
+}
+
+bool CharaManager::IsListed(const CharaControl& ctrl) const {
+    return std::ranges::any_of(CharaList,
+                               [&](const engine::Ref<CharaControl>& c) { return c.get() == &ctrl; });
 }
 
 void CharaManager::createCrown() {

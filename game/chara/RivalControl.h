@@ -3,12 +3,19 @@
 /// and its own reaction to reaching the goal (it leaves the other runners'
 /// way and coasts to a stop).
 ///
+/// A rival is in the race from its first frame: it registers with
+/// `GameManager::CharaMngr` then (a spawner's rivals are registered already),
+/// so rivals placed in a scene lead and carry the crown like spawned ones, and
+/// it leaves the list when its object is destroyed.
+///
 /// Template contract: as `CharaControl`, with the object in the layer "Npc"
 /// (drawn lines and character contacts test that layer).
 
 #include "game/chara/CharaControl.h"
 
 namespace game {
+
+class CharaManager;
 
 class RivalControl : public CharaControl {
   public:
@@ -21,6 +28,13 @@ class RivalControl : public CharaControl {
     /// first arrival hides the jump line), moved to "CharaNoHit", and slowing
     /// at 4 units/s² to a stop (`Lose`).
     void GoalIn() override;
+
+    /// The list it is registered in (`GameManager::CharaMngr` at its first frame).
+    engine::Ref<CharaManager> charaMngr;
+
+  protected:
+    void onStart() override;
+    void onDestroy() override;
 };
 
 }  // namespace game

@@ -75,8 +75,7 @@ void RunnerCourse::onStart() {
     for (NpcGenerator* spawner : world.findObjectsOfType<NpcGenerator>()) spawners.emplace_back(spawner);
     for (const GoalBlock* line : world.findObjectsOfType<GoalBlock>())
         goalLineZ = std::min(goalLineZ, line->transform().position().z);
-    if (const GameManager* gm = GameManager::Instance(); gm && gm->CharaMngr)
-        home.reserve(gm->CharaMngr->CharaList.capacity());
+    home.reserve(CharaManager::ListCapacity);
     showCount();
 }
 
@@ -96,8 +95,12 @@ void RunnerCourse::onUpdate() {
 
 void RunnerCourse::measure(const GameManager& gm) {
     count = goal == eGoal::BallsInGoal ? (gm.BallMngr ? gm.BallMngr->GoalInNum : 0) : runnersHome(gm);
-    const bool settled = settle(count >= star3);
-    decided = fellOff || settled || (goal == eGoal::RunnersHome && rivalsAllOut(gm));
+    if (goal == eGoal::RunnersHome) {
+        decided = fellOff || settle(count >= star3) || rivalsAllOut(gm);
+        return;
+    }
+    const bool carriersDone = players.empty() && rivalsAllOut(gm);
+    decided = fellOff || settle(count >= star3 || carriersDone);
 }
 
 bool RunnerCourse::settle(bool topStar) {
@@ -129,20 +132,21 @@ bool RunnerCourse::reachedHome(const CharaControl& chara, const GameManager& gm)
     return running && p.z >= finishZ && p.y > gm.SeaHeight;
 }
 
+bool RunnerCourse::isHome(const CharaControl& chara) const {
+    return std::ranges::any_of(home, [&](const engine::Ref<CharaControl>& c) { return c.get() == &chara; });
+}
+
 int RunnerCourse::runnersHome(const GameManager& gm) {
-    int homeNum = 0;
     if (const CharaManager* charas = gm.CharaMngr.get()) {
-        const auto& list = charas->CharaList;
-        if (home.size() < list.size()) home.resize(list.size(), false);
-        for (size_t i = 0; i < list.size(); ++i) {
-            const CharaControl* chara = list[i].get();
+        for (const engine::Ref<CharaControl>& ref : charas->CharaList) {
+            const CharaControl* chara = ref.get();
             // A rival at the finish object is counted in GoalChara already.
-            if (chara && !chara->IsPlayer && !chara->IsGoalIn() && !home[i] && reachedHome(*chara, gm))
-                home[i] = true;
-            if (home[i]) ++homeNum;
+            if (chara && !chara->IsPlayer && !chara->IsGoalIn() && !isHome(*chara) && reachedHome(*chara, gm))
+                home.push_back(ref);
         }
     }
-    return gm.GoalChara + homeNum;
+    // A rival stays counted once home, even if it leaves the list later.
+    return gm.GoalChara + static_cast<int>(home.size());
 }
 
 bool RunnerCourse::rivalsAllOut(const GameManager& gm) const {
@@ -152,15 +156,13 @@ bool RunnerCourse::rivalsAllOut(const GameManager& gm) const {
     for (const engine::Ref<NpcGenerator>& spawner : spawners)
         if (spawner && spawner->gameObject().activeInHierarchy()) return false;
     int rivals = 0;
-    const auto& list = charas->CharaList;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const CharaControl* chara = list[i].get();
+    for (const engine::Ref<CharaControl>& ref : charas->CharaList) {
+        const CharaControl* chara = ref.get();
         if (!chara || chara->IsPlayer) continue;
         ++rivals;
         using S = CharaControl::eStatus;
         const S s = chara->Status();
-        const bool out =
-            (i < home.size() && home[i]) || chara->IsGoalIn() || s == S::End || s == S::None || s == S::Lose;
+        const bool out = isHome(*chara) || chara->IsGoalIn() || s == S::End || s == S::None || s == S::Lose;
         if (!out) return false;
     }
     return rivals > 0;

@@ -15,9 +15,11 @@
 /// the top star is reached or the player's joystick runner crossed the goal
 /// line (the nearest `GoalBlock`), whichever was last, so what is still on its
 /// way in (the balls hanging behind the runner, balls and rivals a moment from
-/// the goal) is counted too; or at once when the joystick runner fell off; or,
-/// for `RunnersHome`, when rivals have run, none is still in play and no rival
-/// spawner has a batch left.
+/// the goal) is counted too; or at once when the joystick runner fell off; or
+/// once rivals have run, none is still in play and no rival spawner has a
+/// batch left: at once for `RunnersHome`, and after `SettleTime` for
+/// `BallsInGoal` on a course without a joystick runner (the rivals carry the
+/// balls there, and the last ones across are still to be counted).
 ///
 /// The course's identity is its scene's place in `RunnerSelectControl::Courses`
 /// (`CourseNo`), so a course plays the same from the menu or started directly.
@@ -118,8 +120,11 @@ class RunnerCourse : public engine::Component {
     void showCount();
     const char* countNoun() const;
 
-    /// Per entry of `CharaManager::CharaList`: landed on the landing area or ran past `finishZ`.
-    std::vector<bool> home;
+    bool isHome(const CharaControl& chara) const;
+
+    /// The rivals that landed on the landing area or ran past `finishZ`
+    /// (reserved for `CharaManager::ListCapacity`).
+    std::vector<engine::Ref<CharaControl>> home;
     /// The scene's joystick runners and rival spawners, found at the first
     /// frame, so the per-frame checks allocate nothing.
     std::vector<engine::Ref<PlayerControl>> players;

@@ -58,7 +58,8 @@ class CharaFixture : public testing::Test {
     }
     static constexpr float LandFriction = 100;
 
-    /// The rival template at `pos` (not registered with the character list).
+    /// The rival template at `pos`, as a scene places it (it registers with the
+    /// character list at its first frame).
     game::RivalControl& rival(engine::Vec3 pos) {
         std::string error;
         const engine::TemplateRef tmpl = engine.assets().loadTemplate(game::NpcGenerator::PrefabPath, error);

@@ -88,6 +88,34 @@ TEST_F(LeaderTest, TheCrownSpinsAboveTheLeadersHeadHidesWithoutOneAndComesBack) 
     EXPECT_EQ(world.findObjectsOfType<CrownControl>().size(), 1u);
 }
 
+// Rivals placed in the scene race like spawned ones: each registers once at
+// its first frame (one a spawner registered already is not listed twice), the
+// furthest leads under the crown, and a destroyed one leaves the list and the lead.
+TEST_F(LeaderTest, PlacedRivalsRegisterOnceLeadAndLeaveTheListWithTheirObject) {
+    RivalControl& spawned = runner({2, 0, 1});
+    RivalControl& back = rival({0, 0, 0});
+    RivalControl& front = rival({-2, 0, 4});
+    EXPECT_EQ(cm->CharaList.size(), 1u) << "placed rivals register at their first frame";
+    frames(2);
+    ASSERT_EQ(cm->CharaList.size(), 3u);
+    EXPECT_EQ(cm->CharaList[0].get(), &spawned);
+    EXPECT_EQ(cm->CharaList[1].get(), &back);
+    EXPECT_EQ(cm->CharaList[2].get(), &front);
+    EXPECT_EQ(cm->FirstChara.get(), &front);
+    ASSERT_NE(crown(), nullptr);
+    EXPECT_EQ(world.findObjectsOfType<CrownControl>().size(), 1u);
+
+    world.destroy(front.gameObject());
+    frames(2);
+    ASSERT_EQ(cm->CharaList.size(), 2u);
+    EXPECT_EQ(cm->FirstChara.get(), &spawned);
+    world.destroy(spawned.gameObject());
+    frames(1);
+    ASSERT_EQ(cm->CharaList.size(), 1u);
+    EXPECT_EQ(cm->CharaList[0].get(), &back);
+    EXPECT_FALSE(cm->FirstChara) << "one runner left: no leader";
+}
+
 TEST_F(LeaderTest, TheLeaderIsFrozenOnceARunnerReachedTheGoal) {
     RivalControl& a = runner({0, 0, 3});
     RivalControl& b = runner({2, 0, 1});
