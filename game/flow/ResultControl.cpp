@@ -20,6 +20,9 @@ void setShown(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
 }
 
+/// Reference units: the card's width inside its margins.
+constexpr float NoNewStarsWidth = 600;
+
 }  // namespace
 
 void ResultControl::reflect(engine::TypeBuilder<ResultControl>& t) {
@@ -78,13 +81,32 @@ void ResultControl::showCleared() {
 void ResultControl::showCourse(const RunnerCourse& course) {
     setText(txtStage, course.courseName);
     setText(txtCount, course.CountText());
-    setText(txtCoin, "+" + std::to_string(course.CoinsEarned()));
-    setShown(imgCoin, true);
+    showStarPay(course.CoinsEarned());
     if (course.NextScene().empty()) showLastCourse();
     const int stars = course.Stars();
     for (size_t i = 0; i < imgStars.size(); ++i) {
         if (engine::Image* star = imgStars[i].get())
             star->color = SceneFlow::StarColor(static_cast<int>(i) < stars);
+    }
+}
+
+// A replay that earns no star beyond the course's best is paid nothing: instead
+// of "+0" by the coin the line says why, centred on the card.
+void ResultControl::showStarPay(int coins) {
+    setShown(imgCoin, coins > 0);
+    if (coins > 0) {
+        setText(txtCoin, "+" + std::to_string(coins));
+        return;
+    }
+    engine::Text* label = txtCoin.get();
+    if (!label) return;
+    label->text = NoNewStars;
+    label->alignment = engine::TextAlignment::MiddleCenter;
+    // The label starts at the coin's right; the sentence spans the card's middle as the count does.
+    if (auto* rect = label->getComponent<engine::RectTransform>()) {
+        rect->pivot.x = 0.5f;
+        rect->sizeDelta.x = NoNewStarsWidth;
+        rect->setAnchoredPosition({0, rect->anchoredPosition.y});
     }
 }
 

@@ -11,9 +11,10 @@
 /// On a runner course (`GameManager::Course`) the cleared layout is the
 /// course's own: its name, the count against the goal (`txtCount`), the stars
 /// earned (`imgStars`, lit in order, the rest dimmed) and the coins they paid
-/// this time (`txtCoin`). Its `Next` opens the next course; after the last
-/// (or an unlisted scene) it reads `LastCourseNext` and opens the course list,
-/// and the small `btnStageSelect` is hidden. `StageSelect` opens the course list.
+/// this time (`txtCoin` beside `imgCoin`), or, when they paid nothing (stars
+/// pay only the first time), `NoNewStars` centred under the count. Its `Next` opens the next course; after
+/// the last (or an unlisted scene) it reads `LastCourseNext` and opens the course list, and the small
+/// `btnStageSelect` is hidden. `StageSelect` opens the course list.
 ///
 /// Every button starts its fade-out first and then plays the click sound, so
 /// the click is heard before the scene load. A press during the fade restarts
@@ -37,6 +38,8 @@ class ResultControl : public engine::Component {
     static void reflect(engine::TypeBuilder<ResultControl>& t);
     /// The Next button's label after the last runner course.
     static inline const std::string LastCourseNext = "LEVELS";
+    /// The coin line of a runner course whose stars paid nothing this time.
+    static inline const std::string NoNewStars = "No new stars";
 
     /// `rate` = `mulRate` and the cleared layout.
     void SetRate(int mulRate);
@@ -68,6 +71,7 @@ class ResultControl : public engine::Component {
     void showFreePlay();
     void showCourse(const RunnerCourse& course);
     void showLastCourse();
+    void showStarPay(int coins);
     void showFailed();
 };
 

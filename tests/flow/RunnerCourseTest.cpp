@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,47 @@ TEST_F(RunnerCourseTest, TheHudCoinCounterIsTheWalletAndTakesTheStarsPay) {
     EXPECT_EQ(gm.txtCoin->text, std::to_string(130 + paid));
     EXPECT_EQ(savedInt("coins"), 130 + paid);
 }
+
+// Stars pay the first time they are earned. A course cleared again with no
+// star beyond its best pays nothing, and its result panel says so (no coin,
+// no "+0"), centred on the card; a better run pays its new stars by the coin.
+struct Replayed {
+    int firstStars, againStars;
+    std::string coinLine;
+};
+
+void PrintTo(const Replayed& c, std::ostream* os) { *os << c.firstStars << " stars, then " << c.againStars; }
+
+class StarPayTest : public RunnerCourseTest, public testing::WithParamInterface<Replayed> {};
+
+TEST_P(StarPayTest, AClearThatEarnsNoNewStarSaysSoInsteadOfPayingNothing) {
+    const Replayed& c = GetParam();
+    game::ResultControl* panel = nullptr;
+    for (const int stars : {c.firstStars, c.againStars}) {
+        startCourse("runner001");
+        game::RunnerCourse& course = *game::GameManager::Instance()->Course;
+        course.count = stars == 1 ? course.star1 : stars == 2 ? course.star2 : course.star3;
+        game::GameManager::Instance()->EndCourse();
+        ASSERT_TRUE(runUntil([&] { return (panel = world.findObjectOfType<game::ResultControl>()); }, 300));
+        frames(2);
+    }
+    EXPECT_EQ(panel->txtCoin->text, c.coinLine);
+    const bool paid = c.coinLine != game::ResultControl::NoNewStars;
+    EXPECT_EQ(panel->imgCoin->activeSelf(), paid);
+    if (!paid) {
+        engine::Vec3 corners[4];
+        panel->txtCoin->getComponent<engine::RectTransform>()->screenCorners(corners);
+        EXPECT_NEAR((corners[0].x + corners[2].x) / 2, 360, 1) << "centred on the screen";
+        EXPECT_EQ(panel->txtCoin->alignment, engine::TextAlignment::MiddleCenter);
+    }
+    EXPECT_EQ(overflowing(panel->gameObject()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replays, StarPayTest,
+    testing::Values(Replayed{2, 2, game::ResultControl::NoNewStars},
+                    Replayed{3, 1, game::ResultControl::NoNewStars},
+                    Replayed{1, 3, "+" + std::to_string(2 * game::GameParameter::RunnerStarCoin)}));
 
 // Every course's own texts fit their labels on the start panel (name and goal
 // sentence), the result panel (name and a count over its top star) and the
