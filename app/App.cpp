@@ -15,6 +15,7 @@
 #include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "game/flow/SceneFlow.h"
 
 namespace app {
 
@@ -36,11 +37,16 @@ engine::EngineConfig configFor(const AppOptions& options) {
     return config;
 }
 
-/// `shot` with "-levelN" before its extension: out/demo.png -> out/demo-level3.png.
-std::string levelShotPath(const std::string& shot, int level) {
+/// Where the bot's frame from play goes, beside `shot`: a level's has "-levelN"
+/// before the extension (out/demo.png -> out/demo-level3.png); a runner
+/// course has no level number, so its frame is named after the course, as
+/// `make screenshots` names a course's pictures (out/x.png -> out/runner004-play.png).
+std::string playShotPath(const std::string& shot, engine::Engine& engine) {
     const std::filesystem::path p(shot);
-    const std::string name = p.stem().string() + "-level" + std::to_string(level) + p.extension().string();
-    return (p.parent_path() / name).string();
+    const std::string name = game::SceneFlow::PlayedCourse()
+                                 ? engine.world().activeSceneName() + "-play"
+                                 : p.stem().string() + "-level" + std::to_string(Autoplay::currentLevel());
+    return (p.parent_path() / (name + p.extension().string())).string();
 }
 
 /// Draws the current frame and writes it as a PNG; "" on success.
@@ -54,7 +60,7 @@ std::string levelShotPath(const std::string& shot, int level) {
 /// it asks for as the level's screenshot.
 void reportAutoplay(Autoplay& bot, size_t& printed, const std::string& shot, engine::Engine& engine) {
     if (bot.takeScreenshotCue() && !shot.empty()) {
-        const std::string path = levelShotPath(shot, bot.currentLevel());
+        const std::string path = playShotPath(shot, engine);
         if (std::string e = saveScreenshot(engine, path); !e.empty())
             std::fprintf(stderr, "quiver: %s\n", e.c_str());
     }

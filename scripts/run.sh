@@ -17,10 +17,11 @@ rm -rf out/demo-save out/demo-level*.png out/demo-runner*.png
 "$bin" --headless --autoplay --levels 3 --data-dir out/demo-save --screenshot out/demo.png
 # The bot prints the course's outcome (name, count against the goal, stars or
 # the reason it was missed). A course has no level number, so the screenshot a
-# few seconds in is the bot's "level 0"; the last frame is its end panel.
+# few seconds in is named after the course (out/$runner-play.png); the last
+# frame is its end panel.
 "$bin" --headless --autoplay --levels 1 --scene "$runner" --data-dir out/demo-save \
   --screenshot "out/demo-$runner-end.png"
-mv "out/demo-$runner-end-level0.png" "out/demo-$runner.png"
+mv "out/$runner-play.png" "out/demo-$runner.png"
 echo "screenshots, one a few seconds into each level and into $runner:"
 ls -1 out/demo-level*.png "out/demo-$runner.png"
 echo "and the last frames, at the end panels: out/demo.png, out/demo-$runner-end.png"

@@ -73,7 +73,8 @@ for i in "${!scenes[@]}"; do
 done
 # A runner course: its start panel with its goal, then the bot plays it to
 # its end. The play picture is the bot's own, a few seconds in (mid-stroke on a
-# line course); the run's last frame is the course's result panel. Last, a
+# line course), which the program names COURSE-play.png beside the
+# --screenshot file; the run's last frame is the course's result panel. Last, a
 # player who taps to start and touches nothing more misses the goal: the
 # game-over panel with the course's reason, once its clock has run out (60 s)
 # or the miss is decided.
@@ -89,7 +90,6 @@ for course in "${courses[@]}"; do
     --screenshot "$out/$course-start.png"
   "$bin" --headless --autoplay --levels 1 --scene "$course" --data-dir "$data-play" \
     --screenshot "$out/$course-result.png" >/dev/null
-  mv "$out/$course-result-level0.png" "$out/$course-play.png"
   "$bin" --headless --scene "$course" --data-dir "$data-missed" --frames "$course_missed_frames" \
     --replay "$idle_replay" --screenshot "$out/$course-missed.png"
   echo "$out/$course-start.png $out/$course-play.png $out/$course-result.png $out/$course-missed.png"

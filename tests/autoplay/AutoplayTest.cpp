@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <regex>
 
@@ -177,4 +179,20 @@ TEST(AutoplayTest, WithAScreenshotPathEachLevelKeepsAFrameOfPlay) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(isPng(data.path().string() + "/demo-level1.png"));
     EXPECT_TRUE(isPng(shot));
+}
+
+// A runner course has no level number: its frame of play is named after it,
+// beside the last frame, and nothing is written under a level.
+TEST(AutoplayTest, ARunnerCoursesFrameOfPlayIsNamedAfterTheCourse) {
+    TempDir data;
+    const std::string shot = data.path().string() + "/runner004-result.png";
+    const testsupport::BinaryRun run = testsupport::runQuiver(
+        "--headless --autoplay --levels 1 --scene runner004 --frames 600 --screen 144x256 "
+        "--data-dir " +
+        data.path().string() + " --screenshot " + shot);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(isPng(data.path().string() + "/runner004-play.png"));
+    EXPECT_TRUE(isPng(shot));
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+        EXPECT_EQ(entry.path().filename().string().find("-level"), std::string::npos) << entry.path();
 }
