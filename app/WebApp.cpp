@@ -16,6 +16,7 @@
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 
 namespace app {
@@ -25,6 +26,9 @@ namespace {
 constexpr const char* kFirstScene = "Boot";
 /// The page mounts the browser's persistent storage here, and takes its lock, before the program starts.
 constexpr const char* kDataDir = "/data";
+/// The page keeps this file in the browser's persistent storage too: the font's atlas, built on the
+/// first start, is read back on later ones instead of being built again in their first frame.
+constexpr const char* kFontAtlasFile = "/cache/font-atlas.bin";
 
 engine::EngineConfig pageConfig(const AppOptions& options) {
     engine::EngineConfig config;
@@ -57,6 +61,11 @@ struct PageRun {
 
 PageRun* page = nullptr;
 
+/// A mark on the page's timeline, for the figures of its start in the browser test.
+void mark(const char* name) {
+    EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
+}
+
 void runFrame(void*) {
     const double start = emscripten_get_now();
     page->window->pollEvents(page->engine.input());
@@ -73,6 +82,8 @@ void runFrame(void*) {
 }  // namespace
 
 int runApp(const AppOptions& options) {
+    mark("quiver-main");
+    engine::Font::keepAtlasIn(kFontAtlasFile);
     page = new PageRun(options);  // lives as long as the page
     std::string error;
     auto opened = engine::Window::open(
@@ -87,6 +98,7 @@ int runApp(const AppOptions& options) {
     if (std::string e = DataCheck::run(page->engine); !e.empty()) return fail(e);
     const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
     if (std::string e = page->engine.world().loadSceneNow(scene); !e.empty()) return fail(e);
+    mark("quiver-first-scene");
     emscripten_set_main_loop_arg(runFrame, nullptr, 0, 0);
     return 0;
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -22,11 +25,87 @@ constexpr int kPadding = 6;             // distance range in atlas pixels on eac
 constexpr int kAtlasWidth = 1024;
 constexpr char32_t kKernFirst = 32, kKernLast = 126;
 constexpr int kKernSpan = static_cast<int>(kKernLast - kKernFirst + 1);
+constexpr size_t kGlyphSlots = kLast - kFirst + 2;  // Latin-1 and the ellipsis
+
+// The kept atlas file: "QFA1" (bump the digit when the way the atlas is built
+// changes, so that atlases kept by older builds are built again), the font
+// file's hash, the settings above, the metrics, glyphs, kerning and atlas, and
+// a hash of all that. Plain values in the machine's own byte order: the file
+// never leaves the machine that wrote it.
+constexpr std::uint32_t kAtlasFileMagic = 'Q' | 'F' << 8 | 'A' << 16 | '1' << 24;
+constexpr int kMaxAtlasHeight = 4096;
+
+/// FNV-1a over `size` bytes.
+std::uint64_t hashBytes(const unsigned char* data, size_t size) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h;
+}
+
+std::uint64_t atlasSettings() {
+    const float settings[] = {static_cast<float>(kFirst),     static_cast<float>(kLast),
+                              static_cast<float>(kEllipsis),  kPixelsPerEm,
+                              static_cast<float>(kPadding),   static_cast<float>(kAtlasWidth),
+                              static_cast<float>(kKernFirst), static_cast<float>(kKernLast)};
+    return hashBytes(reinterpret_cast<const unsigned char*>(settings), sizeof settings);
+}
+
+/// The file's bytes; none when it cannot be read.
+std::vector<unsigned char> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ByteWriter {
+    std::vector<unsigned char>& bytes;
+    template <class T>
+    void put(const T& value) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    }
+};
+
+/// Reads values from [at, end) of `bytes`; a read past `end` gives zeros and makes `atEnd()` false for good.
+class ByteReader {
+  public:
+    ByteReader(const std::vector<unsigned char>& bytes, size_t at, size_t end)
+        : bytes_(bytes), at_(at), end_(end) {}
+    template <class T>
+    T get() {
+        T value{};
+        if (fits(sizeof value)) std::memcpy(&value, bytes_.data() + at_, sizeof value);
+        at_ += sizeof value;
+        return value;
+    }
+    /// Fills `out` from the next bytes; false when fewer are left.
+    bool take(std::vector<std::uint8_t>& out) {
+        if (!fits(out.size())) return false;
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), out.size(), out.begin());
+        at_ += out.size();
+        return true;
+    }
+    bool atEnd() const { return !overrun_ && at_ == end_; }
+
+  private:
+    bool fits(size_t size) {
+        overrun_ = overrun_ || at_ > end_ || size > end_ - at_;
+        return !overrun_;
+    }
+    const std::vector<unsigned char>& bytes_;
+    size_t at_, end_;
+    bool overrun_ = false;
+};
 
 size_t slotOf(char32_t c) {
     if (c >= kFirst && c <= kLast) return c - kFirst;
     if (c == kEllipsis) return kLast - kFirst + 1;
     return static_cast<size_t>(-1);
+}
+
+/// Where the shared font keeps its atlas (Font::keepAtlasIn).
+std::string& keptAtlasFile() {
+    static std::string file;
+    return file;
 }
 
 }  // namespace
@@ -52,19 +131,45 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
 }
 
 Font& Font::get() {
-    static Font font;
+    static Font font(keptAtlasFile());
     return font;
 }
 
-Font::Font() {
-    std::ifstream in(kFontFile, std::ios::binary);
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+void Font::keepAtlasIn(std::string file) { keptAtlasFile() = std::move(file); }
+
+Font::Font(const std::string& atlasFile) {
+    const std::vector<unsigned char> ttf = readWholeFile(kFontFile);
+    const std::uint64_t fontHash = hashBytes(ttf.data(), ttf.size());
+    if (!atlasFile.empty() && !ttf.empty()) {
+        const std::vector<unsigned char> kept = readWholeFile(atlasFile);
+        if (readAtlasFile(kept, fontHash)) {
+            readFromFile_ = true;
+            return;
+        }
+        if (!kept.empty())
+            std::fprintf(stderr, "Font: %s holds no whole atlas of this font; building it again\n",
+                         atlasFile.c_str());
+    }
+    if (!build(ttf)) {
         std::fprintf(stderr, "Font: cannot read %s (package fonts-dejavu-core); texts are not drawn\n",
                      kFontFile);
         return;
     }
+    if (atlasFile.empty()) return;
+    std::error_code ignored;  // a missing folder shows as the write's failure below
+    std::filesystem::create_directories(std::filesystem::path(atlasFile).parent_path(), ignored);
+    const std::vector<unsigned char> bytes = atlasFileBytes(fontHash);
+    std::ofstream out(atlasFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        std::fprintf(stderr, "Font: cannot keep the atlas in %s; it is built again at the next start\n",
+                     atlasFile.c_str());
+}
+
+bool Font::build(const std::vector<unsigned char>& ttf) {
+    stbtt_fontinfo info;
+    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+        return false;
     const float emScale = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
     const float pxScale = stbtt_ScaleForMappingEmToPixels(&info, kPixelsPerEm);
     int ascent = 0, descent = 0, gap = 0;
@@ -78,7 +183,7 @@ Font::Font() {
         unsigned char* data = nullptr;
         int w = 0, h = 0, xoff = 0, yoff = 0;
     };
-    glyphs_.assign(kLast - kFirst + 2, Glyph{});
+    glyphs_.assign(kGlyphSlots, Glyph{});
     std::vector<Bitmap> bitmaps(glyphs_.size());
     std::vector<char32_t> codes;
     for (char32_t c = kFirst; c <= kLast; ++c) {
@@ -141,6 +246,61 @@ Font::Font() {
         }
     }
     loaded_ = true;
+    return true;
+}
+
+std::vector<unsigned char> Font::atlasFileBytes(std::uint64_t fontHash) const {
+    std::vector<unsigned char> bytes;
+    ByteWriter out{bytes};
+    out.put(kAtlasFileMagic);
+    out.put(fontHash);
+    out.put(atlasSettings());
+    out.put(atlasW_);
+    out.put(atlasH_);
+    for (const float v : {ascent_, descent_, lineGap_, distanceRangeEm_}) out.put(v);
+    for (const Glyph& g : glyphs_) {
+        for (const Vec2 v : {g.offset, g.size, g.uvMin, g.uvMax}) {
+            out.put(v.x);
+            out.put(v.y);
+        }
+        out.put(g.advance);
+        out.put(static_cast<std::uint8_t>(g.present));
+    }
+    for (const float k : kern_) out.put(k);
+    bytes.insert(bytes.end(), atlas_.begin(), atlas_.end());
+    out.put(hashBytes(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+bool Font::readAtlasFile(const std::vector<unsigned char>& bytes, std::uint64_t fontHash) {
+    constexpr size_t kSumSize = sizeof(std::uint64_t);
+    if (bytes.size() < kSumSize) return false;
+    const size_t body = bytes.size() - kSumSize;
+    ByteReader sum(bytes, body, bytes.size());
+    if (sum.get<std::uint64_t>() != hashBytes(bytes.data(), body)) return false;
+    ByteReader in(bytes, 0, body);
+    if (in.get<std::uint32_t>() != kAtlasFileMagic || in.get<std::uint64_t>() != fontHash ||
+        in.get<std::uint64_t>() != atlasSettings())
+        return false;
+    const int w = in.get<int>(), h = in.get<int>();
+    if (w != kAtlasWidth || h < 1 || h > kMaxAtlasHeight) return false;
+    atlasW_ = w;
+    atlasH_ = h;
+    for (float* v : {&ascent_, &descent_, &lineGap_, &distanceRangeEm_}) *v = in.get<float>();
+    glyphs_.assign(kGlyphSlots, Glyph{});
+    for (Glyph& g : glyphs_) {
+        for (Vec2* v : {&g.offset, &g.size, &g.uvMin, &g.uvMax}) {
+            v->x = in.get<float>();
+            v->y = in.get<float>();
+        }
+        g.advance = in.get<float>();
+        g.present = in.get<std::uint8_t>() != 0;
+    }
+    kern_.assign(static_cast<size_t>(kKernSpan) * kKernSpan, 0.0f);
+    for (float& k : kern_) k = in.get<float>();
+    atlas_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    loaded_ = in.take(atlas_) && in.atEnd();
+    return loaded_;
 }
 
 const Font::Glyph* Font::glyph(char32_t c) const {

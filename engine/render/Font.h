@@ -3,6 +3,10 @@
 /// glyph atlas built with stb_truetype, and text layout. CPU only: the renderer
 /// uploads `atlas()` once; layout works headless.
 ///
+/// Building the atlas takes a noticeable part of a start (tens of milliseconds
+/// natively, more in the browser), so a program may keep the built atlas in a
+/// file (`keepAtlasIn`) and read it back on later starts.
+///
 /// Sizes are in the caller's units: `size` is the em height (a line is about
 /// 1.17 em). Layout coordinates: x right, y up, origin at the lower left of the
 /// box the text is aligned in.
@@ -44,6 +48,18 @@ class Font {
     /// The shared font, loaded on first use. When the font file is missing it
     /// logs once (to stderr) and lays out nothing.
     static Font& get();
+    /// Where the shared font keeps its built atlas between runs ("" = nowhere, the
+    /// default). Call before the first `get()`. The file is read back only when it
+    /// was written for the same font file and atlas settings and is whole;
+    /// otherwise the atlas is built and the file written anew.
+    static void keepAtlasIn(std::string file);
+
+    /// A font of its own, built or read from `atlasFile` as `keepAtlasIn` says
+    /// (the shared one is `get()`; this is for checking the kept atlas).
+    explicit Font(const std::string& atlasFile);
+
+    /// How this font came to be: read back from its atlas file, or built.
+    bool readFromAtlasFile() const { return readFromFile_; }
 
     bool loaded() const { return loaded_; }
     /// Single-channel distance atlas: 128 = the glyph edge, larger inside.
@@ -65,7 +81,6 @@ class Font {
                std::vector<GlyphQuad>& out) const;
 
   private:
-    Font();
     struct Glyph {
         Vec2 offset;  ///< lower-left corner relative to the pen, em units
         Vec2 size;    ///< em units
@@ -75,6 +90,13 @@ class Font {
     };
     const Glyph* glyph(char32_t c) const;
     float kerning(char32_t a, char32_t b) const;
+    /// Builds the atlas, glyphs and kerning from the font file's bytes; false when they are no font.
+    bool build(const std::vector<unsigned char>& ttf);
+    /// The kept atlas's bytes for a font file whose contents hash to `fontHash`.
+    std::vector<unsigned char> atlasFileBytes(std::uint64_t fontHash) const;
+    /// Takes everything from a kept atlas's `bytes`; false (and nothing taken) unless they
+    /// are whole and were written for `fontHash` with this build's settings.
+    bool readAtlasFile(const std::vector<unsigned char>& bytes, std::uint64_t fontHash);
 
     bool loaded_ = false;
     int atlasW_ = 0, atlasH_ = 0;
@@ -83,6 +105,7 @@ class Font {
     std::vector<float> kern_;    ///< pairs over the printable range
     float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 1.17f;
     float distanceRangeEm_ = 0.1f;
+    bool readFromFile_ = false;
 };
 
 /// Decodes the next UTF-8 code point of `s` at `i` (advancing it); bad bytes give U+FFFD.
