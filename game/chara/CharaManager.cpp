@@ -26,7 +26,7 @@ void CharaManager::reflect(engine::TypeBuilder<CharaManager>& t) {
 QUIVER_REGISTER_COMPONENT(CharaManager)
 
 void CharaManager::AddList(CharaControl& ctrl) {
-    if (IsListed(ctrl)) return;
+    if (listed(ctrl)) return;
     if (CharaList.capacity() < ListCapacity) CharaList.reserve(ListCapacity);
     CharaList.emplace_back(&ctrl);
     if (CharaList.size() == 2) createCrown();
@@ -37,7 +37,7 @@ void CharaManager::RemoveList(const CharaControl& ctrl) {
     if (FirstChara.get() == &ctrl) FirstChara = nullptr;
 }
 
-bool CharaManager::IsListed(const CharaControl& ctrl) const {
+bool CharaManager::listed(const CharaControl& ctrl) const {
     return std::ranges::any_of(CharaList,
                                [&](const engine::Ref<CharaControl>& c) { return c.get() == &ctrl; });
 }

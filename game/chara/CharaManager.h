@@ -37,7 +37,6 @@ class CharaManager : public engine::Component {
     /// Takes `ctrl`, and any character already gone, off the list (and off the
     /// lead); nothing else when `ctrl` is not on it.
     void RemoveList(const CharaControl& ctrl);
-    bool IsListed(const CharaControl& ctrl) const;
 
     /// The crown template.
     engine::TemplateRef prefabCrown;
@@ -50,6 +49,7 @@ class CharaManager : public engine::Component {
     void onUpdate() override;
 
   private:
+    bool listed(const CharaControl& ctrl) const;
     void chooseLeader();
     void createCrown();
 };

@@ -12,9 +12,10 @@
 /// course's own: its name, the count against the goal (`txtCount`), the stars
 /// earned (`imgStars`, lit in order, the rest dimmed) and the coins they paid
 /// this time (`txtCoin` beside `imgCoin`), or, when they paid nothing (stars
-/// pay only the first time), `NoNewStars` centred under the count. Its `Next` opens the next course; after
-/// the last (or an unlisted scene) it reads `LastCourseNext` and opens the course list, and the small
-/// `btnStageSelect` is hidden. `StageSelect` opens the course list.
+/// pay only the first time), `NoNewStars` centred under the count. Its `Next`
+/// opens the next course; after the last (or an unlisted scene) it reads
+/// `LastCourseNext` and opens the course list, and the small `btnStageSelect`
+/// is hidden. `StageSelect` opens the course list.
 ///
 /// Every button starts its fade-out first and then plays the click sound, so
 /// the click is heard before the scene load. A press during the fade restarts
