@@ -276,6 +276,7 @@ void GlDevice::makeTargets(int width, int height) {
 
 void GlDevice::beginFrame(int width, int height, bool intoDrawable) {
     drawCalls_ = 0;
+    shadowDrawn_ = false;
     clipScale_ = 1;
     clipX_ = clipY_ = 0;
     if (intoDrawable) {
@@ -310,6 +311,7 @@ void GlDevice::beginShadowPass(int size) {
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
+    shadowDrawn_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
@@ -361,9 +363,23 @@ void GlDevice::drawShadowCasters(const std::vector<MeshInstance>& instances,
     glBindVertexArray(0);
 }
 
+void GlDevice::bindShadowMapForSampling() {
+    glUseProgram(meshProgram_);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glActiveTexture(GL_TEXTURE0);
+    // A draw with no arrays bound: every corner gets the same default attributes, so the triangle
+    // has no area and makes no pixel; drawing is what makes the driver take up the texture.
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+}
+
 void GlDevice::beginMainPass(Color clear) {
     glBindFramebuffer(GL_FRAMEBUFFER, mainTarget_);
     glViewport(0, 0, width_, height_);
+    if (shadowDrawn_) bindShadowMapForSampling();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1);

@@ -101,6 +101,11 @@ class GlDevice {
     /// Draws each run of the uploaded instances with its mesh; the program is already bound.
     void drawInstanceRuns(const std::vector<InstanceRun>& runs);
     void uploadSprites(const SpriteBatch& batch);
+    /// Makes the shadow map drawn this frame the meshes' texture before the main pass is cleared.
+    /// Mesa's llvmpipe, at the first draw that samples a texture drawn into earlier in the frame,
+    /// ends the scene it is binning and waits for all drawing queued so far; were that the main
+    /// pass's first mesh, the clear would be drawn as a scene of its own, and waited for too.
+    void bindShadowMapForSampling();
 
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -123,6 +128,7 @@ class GlDevice {
     unsigned mainTarget_ = 0;  ///< the framebuffer the frame's image is drawn into (0: the drawable)
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
+    bool shadowDrawn_ = false;  ///< a shadow pass was drawn in this frame
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
     /// Game pixels to target pixels for overlay clip rectangles: x * scale + x0.
