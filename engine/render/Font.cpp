@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #define STBTT_STATIC
@@ -35,10 +34,18 @@ constexpr size_t kGlyphSlots = kLast - kFirst + 2;  // Latin-1 and the ellipsis
 constexpr std::uint32_t kAtlasFileMagic = 'Q' | 'F' << 8 | 'A' << 16 | '1' << 24;
 constexpr int kMaxAtlasHeight = 4096;
 
-/// FNV-1a over `size` bytes.
+/// FNV-1a over `size` bytes, taken eight at a time (a byte at a time was a noticeable part of a start
+/// that reads the kept atlas).
 std::uint64_t hashBytes(const unsigned char* data, size_t size) {
+    constexpr std::uint64_t kPrime = 1099511628211ull;
     std::uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + i, sizeof word);
+        h = (h ^ word) * kPrime;
+    }
+    for (; i < size; ++i) h = (h ^ data[i]) * kPrime;
     return h;
 }
 
@@ -50,10 +57,15 @@ std::uint64_t atlasSettings() {
     return hashBytes(reinterpret_cast<const unsigned char*>(settings), sizeof settings);
 }
 
-/// The file's bytes; none when it cannot be read.
+/// The file's bytes (in one read: the font and its atlas are large); none when it cannot be read.
 std::vector<unsigned char> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        bytes.clear();
+    return bytes;
 }
 
 struct ByteWriter {
