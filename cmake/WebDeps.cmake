@@ -16,14 +16,15 @@ foreach(lib glm nlohmann)
   file(CREATE_LINK /usr/include/${lib} ${QUIVER_HOST_HEADERS}/${lib} SYMBOLIC)
 endforeach()
 
-# Exceptions are caught only where data is parsed (a bad scene file). Native
-# WebAssembly exceptions would be cheaper, but this compiler's coroutine pass
-# crashes on them, so emscripten's JavaScript-based catching is used.
-add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
+# No exception is caught anywhere in the program (the data parsers report
+# faults as values), so the page is built with emscripten's default: catching
+# off. With its JavaScript-based catching on, every call that might unwind
+# through a destructor went through a JavaScript trampoline (5,780 call sites)
+# and the program was 12 % larger. A throw still ends the program, as an
+# uncaught one does on the desktop.
 # This compiler has coroutines only as std::experimental (web/compat) and warns
 # on every use that later versions drop them; there is no other form to move to here.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
 
 # WebAssembly SIMD for our own code as well (the compiler vectorises loops and
 # GLM's vector arithmetic with it); every browser that runs WebGL 2 pages today

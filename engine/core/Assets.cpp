@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
@@ -13,6 +14,32 @@ namespace engine {
 namespace {
 
 int g_lastTemplateId = 0;
+
+/// Builds a document as nlohmann's own parser does, but keeps its first fault
+/// as text instead of throwing it: nothing in the program then needs
+/// exceptions caught, which in the browser build would route every call that
+/// may unwind through a JavaScript trampoline.
+class FaultKeepingParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    explicit FaultKeepingParser(Json& out) : json_sax_dom_parser(out, /*allow_exceptions_=*/false) {}
+
+    /// Called once, by the parser, at the first fault; ends the parse.
+    template <class Fault>
+    bool parse_error(std::size_t byte, const std::string& token, const Fault& fault) {
+        json_sax_dom_parser::parse_error(byte, token, fault);
+        if constexpr (std::is_same_v<Fault, Json::parse_error>) {
+            fault_ = "malformed JSON at byte " + std::to_string(fault.byte);
+        } else {
+            // Not a syntax fault but still unreadable, e.g. a number too large for a double.
+            fault_ = "malformed JSON (" + std::string(fault.what()) + ")";
+        }
+        return false;
+    }
+    const std::string& fault() const { return fault_; }
+
+  private:
+    std::string fault_;
+};
 
 bool isSafeRelative(std::string_view p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
@@ -261,14 +288,10 @@ std::string Assets::readJson(const std::string& file, Json& out) const {
     if (!in) return file + ": cannot open";
     std::stringstream buf;
     buf << in.rdbuf();
-    try {
-        out = Json::parse(buf.str());
-    } catch (const Json::parse_error& e) {
-        return file + ": malformed JSON at byte " + std::to_string(e.byte);
-    } catch (const Json::exception& e) {
-        // Not a syntax fault but still unreadable, e.g. a number too large for a double.
-        return file + ": malformed JSON (" + std::string(e.what()) + ")";
-    }
+    Json parsed;
+    FaultKeepingParser parser(parsed);
+    if (!Json::sax_parse(buf.str(), &parser)) return file + ": " + parser.fault();
+    out = std::move(parsed);
     return {};
 }
 

@@ -79,7 +79,9 @@ TEST_F(DataLoadingTest, EveryKindOfBadFileIsOneErrorNamingFileAndPathAndTheScene
         const char* expected;  // the error must contain this
     };
     const Case cases[] = {
-        {"malformed JSON", R"({"objects": [)", "bad.json: malformed JSON"},
+        {"malformed JSON", R"({"objects": [)", "bad.json: malformed JSON at byte 14"},
+        {"number beyond double range", R"({"objects": [{"position": [1e400, 0, 0]}]})",
+         "bad.json: malformed JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
         {"not an object", R"([1, 2])", "bad.json: /: a scene must be an object"},
         {"unknown scene key", R"({"objects": [], "extra": 1})", "bad.json: /extra: unknown key"},
         {"unknown component", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
