@@ -17,6 +17,11 @@ const types = {
 // (the page, its service worker, the manifest) is asked for again at each use,
 // and answered "unchanged" (304) when the browser's copy has its validator.
 const hashedName = /\.[0-9a-f]{16}\.[a-z]+$/;
+// The page is cross-origin isolated (it loads nothing from elsewhere): the
+// browser then gives it its finest clock (performance.now to a few
+// microseconds instead of a tenth of a millisecond), which the page's own
+// frame timings need.
+const isolation = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
 const cacheControl = (file) => (hashedName.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache');
 
 // Each file's body, its gzip-compressed copy and its validator (a hash of its
@@ -62,7 +67,7 @@ export function serve(dir, port, host, onSent = () => {}) {
       return answer(404);
     }
     const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-      'Cache-Control': cacheControl(file), ETag: content.etag, Vary: 'Accept-Encoding' };
+      'Cache-Control': cacheControl(file), ETag: content.etag, Vary: 'Accept-Encoding', ...isolation };
     const known = (req.headers['if-none-match'] || '').split(',').map((t) => t.trim().replace(/^W\//, ''));
     if (known.includes(content.etag)) return answer(304, headers);
     const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');

@@ -812,8 +812,97 @@ const starsOf = (l) => first(l, 'RunnerCourse')?.Stars ?? 0;
 
 // Played as bench_stress plays it: five arrows a volley, the shortest cool-down,
 // a volley every 24 frames landing short of the enemies (at Z 15), 900 frames
-// of warm-up, then 900 measured.
-const warmupFrames = 900, measuredFrames = 900, volleyEvery = 24;
+// of warm-up, then 900 measured. The machine's load moves both figures, so
+// the page and the native bench take turns, stressRuns times, and the medians
+// of their runs are compared.
+const warmupFrames = 900, measuredFrames = 900, volleyEvery = 24, stressRuns = 3;
+/// Runs the native bench once; its figures, or null (said why).
+async function runNativeBench() {
+  // Its own table goes to the log; the figures come from its JSON file.
+  const jsonFile = join(shots, 'bench_stress.json');
+  rmSync(jsonFile, { force: true });
+  await new Promise((done) => {
+    const child = spawn(nativeBench, [`--benchmark_out=${jsonFile}`, '--benchmark_out_format=json'],
+      { stdio: ['ignore', 'ignore', 'inherit'] });
+    child.on('error', (e) => { note(`bench_stress: ${e.message}`); done(); });
+    child.on('close', done);
+  });
+  try {
+    const bench = JSON.parse(readFileSync(jsonFile, 'utf8')).benchmarks?.[0];
+    return bench?.frame_median_ms > 0 ? { medianMs: bench.frame_median_ms, p99Ms: bench.frame_p99_ms } : null;
+  } catch {
+    return null;
+  }
+}
+/// The page's side of one run, all within the page so that every run does the
+/// same work: after each game frame it takes that frame's time (once the
+/// warm-up is over), presses at `at` (page point) on every volleyEvery-th frame
+/// and lifts two frames later, as the bench does, and every 10th frame counts
+/// the arrows in flight. Touches are dispatched to the canvas from the page's
+/// frame callback, which runs after the game's, so the game reads each in its
+/// next frame whatever the machine's load.
+const playStressInPage = (tab, at) => tab.evaluate((w, n, every, point) => new Promise((done) => {
+  const canvas = document.getElementById('canvas');
+  const touch = (type) => {
+    const t = new Touch({ identifier: 1, target: canvas, clientX: point.x, clientY: point.y,
+      pageX: point.x, pageY: point.y, screenX: point.x, screenY: point.y });
+    const down = type === 'touchend' ? [] : [t];
+    canvas.dispatchEvent(new TouchEvent(type, { touches: down, targetTouches: down, changedTouches: [t],
+      bubbles: true, cancelable: true }));
+  };
+  const frames = () => Module.ccall('quiver_frames', 'number', [], []);
+  const flying = () => JSON.parse(Module.ccall('quiver_state', 'string', ['string'], ['ArrowControl.status']))
+    .objects.filter((o) => o.active && o.status === 'Fly').length;
+  const times = [], start = frames();
+  let seen = start, skipped = 0, volleys = 0, maxFlying = 0;
+  const step = () => {
+    const frame = frames();
+    if (frame !== seen) {
+      const played = frame - start;
+      if (played > w) {
+        if (frame === seen + 1) times.push(Module.ccall('quiver_frame_ms', 'number', [], []));
+        else skipped += frame - seen - 1;
+      }
+      if (played % every === 0) {
+        touch('touchstart');
+        ++volleys;
+      } else if (played % every === 2) {
+        touch('touchend');
+      }
+      if (played % 10 === 0) maxFlying = Math.max(maxFlying, flying());
+      seen = frame;
+    }
+    if (times.length < n) requestAnimationFrame(step);
+    else done({ times, skipped, volleys, maxArrowsInFlight: maxFlying });
+  };
+  requestAnimationFrame(step);
+}), warmupFrames, measuredFrames, volleyEvery, at);
+/// Loads the stress stage undrawn (?headless, like the bench: the page's timer
+/// then measures the same work), puts the marker at Z 15 in front of the bow
+/// and plays one run.
+async function stressRun(tab) {
+  await open(tab, `?scene=stress&frame-dt=${frameDt}&headless`);
+  await tap(tab, 360, 250);
+  await until(tab, playFields, (l) => first(l, 'BowControl')?.IsReady, 10);
+  await press(tab, toPage(360, 420));
+  await until(tab, playFields, (l) => first(l, 'MarkerControl')?.isTouched, 3);
+  for (let step = 0; step < 10; ++step) {
+    const line = await state(tab, playFields);
+    const marker = first(line, 'MarkerControl').position;
+    const px = swipeFor(line, 0 - marker[0], 15 - marker[2]);
+    const move = { x: Math.round(px.x * scale), y: Math.round(-px.y * scale) };
+    if (move.x === 0 && move.y === 0) break;
+    await moveFinger(tab, move);
+    await gameFrames(tab, 2);
+  }
+  await lift(tab);
+  await gameFrames(tab, 2);
+  let timer = null;
+  const played = await Promise.race([playStressInPage(tab, toPage(360, 420)),
+    new Promise((done) => { timer = setTimeout(() => done(null), wallSeconds * 1000); })]);
+  clearTimeout(timer);
+  return played && { ...percentiles(played.times), ...played, times: undefined };
+}
 await page.evaluate(() => new Promise((done) => {
   const save = JSON.parse(FS.readFile('/data/dataz.json', { encoding: 'utf8' }));
   save.lvarrownum = { int: 5 };
@@ -821,58 +910,25 @@ await page.evaluate(() => new Promise((done) => {
   FS.writeFile('/data/dataz.json', JSON.stringify(save));
   FS.syncfs(false, () => done());
 }));
-// Not drawn (?headless), like the bench: the page's timer then measures the same work.
-await open(page, `?scene=stress&frame-dt=${frameDt}&headless`);
-await tap(page, 360, 250);
-await until(page, playFields, (l) => first(l, 'BowControl')?.IsReady, 10);
-// Put the marker at Z 15 in front of the bow, then tap a volley every 24 frames.
-{
-  await press(page, toPage(360, 420));
-  await until(page, playFields, (l) => first(l, 'MarkerControl')?.isTouched, 3);
-  for (let step = 0; step < 10; ++step) {
-    const line = await state(page, playFields);
-    const marker = first(line, 'MarkerControl').position;
-    const px = swipeFor(line, 0 - marker[0], 15 - marker[2]);
-    const move = { x: Math.round(px.x * scale), y: Math.round(-px.y * scale) };
-    if (move.x === 0 && move.y === 0) break;
-    await moveFinger(page, move);
-    await gameFrames(page, 2);
-  }
-  await lift(page);
+check(await page.evaluate(() => crossOriginIsolated), 'the page is cross-origin isolated (its clock is fine enough to time a frame)');
+const stressRunsDone = [];
+for (let run = 0; run < stressRuns; ++run) {
+  const web = await stressRun(page);
+  if (!check(web?.samples === measuredFrames, `stress stage run ${run + 1}: ${warmupFrames + measuredFrames} frames in the page`)) break;
+  const native = nativeBench ? await runNativeBench() : null;
+  if (nativeBench) check(native !== null, `bench_stress ran natively (${nativeBench})`);
+  stressRunsDone.push({ web, native, load: loadavg()[0] });
+  note(`stress stage run ${run + 1}: page median ${web.medianMs.toFixed(2)} ms, p99 ${web.p99Ms.toFixed(2)} ms ` +
+    `(${web.volleys} volleys, up to ${web.maxArrowsInFlight} arrows in flight)` +
+    (native ? `; native median ${native.medianMs.toFixed(2)} ms, p99 ${native.p99Ms.toFixed(2)} ms` : '') +
+    `; load average ${loadavg()[0].toFixed(1)}`);
 }
-const sampling = sampleFrames(page, warmupFrames, measuredFrames);
-let samplingDone = false;
-sampling.then(() => { samplingDone = true; }, () => { samplingDone = true; });
-// Volleys by touch; the bow's state alone is read each frame (listing the
-// thousands of arrows is for every 60th frame only).
-let lastVolley = -volleyEvery, volleys = 0, maxFlying = 0, lastCount = 0, lastNote = Date.now();
-const stressEnd = Date.now() + wallSeconds * 4000;
-while (!samplingDone && Date.now() < stressEnd) {
-  const line = await state(page, 'BowControl.IsReady');
-  if (line.frame - lastCount >= 60) {
-    lastCount = line.frame;
-    maxFlying = Math.max(maxFlying, flying(await state(page, 'ArrowControl.status')));
-  }
-  if (Date.now() - lastNote > 30000) {
-    lastNote = Date.now();
-    note(`stress stage: frame ${await page.evaluate(() => window.quiverSampledFrames)} of ${warmupFrames + measuredFrames}`);
-  }
-  if (line.frame - lastVolley >= volleyEvery && first(line, 'BowControl')?.IsReady) {
-    lastVolley = line.frame;
-    ++volleys;
-    await tap(page, 360, 420);
-  } else {
-    await nextBrowserFrame(page);
-  }
-}
-const { times, skipped } = samplingDone ? await sampling : { times: [], skipped: 0 };
-const web = { ...percentiles(times), skipped, volleys, maxArrowsInFlight: maxFlying };
-check(times.length === measuredFrames, `the stress stage ran ${warmupFrames + measuredFrames} frames in the page`);
-if (times.length) {
-  note(`stress stage in the page: ${times.length} frames, CPU time per frame median ${web.medianMs.toFixed(2)} ms, ` +
-    `p99 ${web.p99Ms.toFixed(2)} ms (${volleys} volleys, up to ${maxFlying} arrows in flight seen)`);
-}
-check(maxFlying > 100, `the stress stage's volleys multiply in the page (${maxFlying} arrows in flight)`);
+const middle = (values) => percentiles(values).medianMs;
+const web = stressRunsDone.length ? {
+  medianMs: middle(stressRunsDone.map((r) => r.web.medianMs)), p99Ms: middle(stressRunsDone.map((r) => r.web.p99Ms)),
+  maxArrowsInFlight: Math.max(...stressRunsDone.map((r) => r.web.maxArrowsInFlight)),
+} : {};
+check(web.maxArrowsInFlight > 100, `the stress stage's volleys multiply in the page (${web.maxArrowsInFlight} arrows in flight)`);
 await page.close();
 const frames = await measureFrames({ browser, base, phone, userAgent, tapAt: tap, check, note, waitSeconds: wallSeconds });
 
@@ -949,24 +1005,13 @@ const figures = { web, stage001Drawn: drawn, frames, download, load: loadavg(), 
   firstVisit: { sent: visit.sent, marks: visit.marks, firstStageMs: visit.firstStageMs },
   secondStart: { sent: secondStart.sent, marks: secondStart.marks, firstStageMs: secondStart.firstStageMs },
   offline: { scene: offline.line.scene, firstStageMs: offline.firstStageMs }, slowFirstVisit: { firstStageMs: slowFirstStageMs } };
-if (nativeBench) {
-  // Its own table goes to the log; the figures come from its JSON file.
-  const jsonFile = join(shots, 'bench_stress.json');
-  rmSync(jsonFile, { force: true });
-  await new Promise((done) => {
-    const child = spawn(nativeBench, [`--benchmark_out=${jsonFile}`, '--benchmark_out_format=json'],
-      { stdio: ['ignore', 'inherit', 'inherit'] });
-    child.on('error', (e) => { note(`bench_stress: ${e.message}`); done(); });
-    child.on('close', done);
-  });
-  let bench = null;
-  try { bench = JSON.parse(readFileSync(jsonFile, 'utf8')).benchmarks?.[0]; } catch { /* reported below */ }
-  if (check(bench?.frame_median_ms > 0, `bench_stress ran natively (${nativeBench})`)) {
-    figures.native = { medianMs: bench.frame_median_ms, p99Ms: bench.frame_p99_ms };
-    figures.ratio = { median: web.medianMs / bench.frame_median_ms, p99: web.p99Ms / bench.frame_p99_ms };
-    note(`native bench_stress: median ${bench.frame_median_ms.toFixed(2)} ms, p99 ${bench.frame_p99_ms.toFixed(2)} ms; ` +
-      `page / native: median ${figures.ratio.median.toFixed(2)}x, p99 ${figures.ratio.p99.toFixed(2)}x (target 1.5x or less)`);
-  }
+figures.stressRuns = stressRunsDone;
+const natives = stressRunsDone.filter((r) => r.native);
+if (natives.length) {
+  figures.native = { medianMs: middle(natives.map((r) => r.native.medianMs)), p99Ms: middle(natives.map((r) => r.native.p99Ms)) };
+  figures.ratio = { median: web.medianMs / figures.native.medianMs, p99: web.p99Ms / figures.native.p99Ms };
+  note(`stress stage over ${natives.length} runs each: page median ${web.medianMs.toFixed(2)} ms, native ${figures.native.medianMs.toFixed(2)} ms; ` +
+    `page / native: median ${figures.ratio.median.toFixed(2)}x, p99 ${figures.ratio.p99.toFixed(2)}x (target 1.5x or less)`);
 }
 writeFileSync(join(shots, 'figures.json'), JSON.stringify(figures, null, 2));
 
