@@ -583,10 +583,17 @@ countSent();
 const secondStart = await open(again, fixedStep);
 secondStart.marks = await startMarks(again);
 secondStart.sent = { answers: sent.answers, bytes: sent.bytes };
+secondStart.load = loadavg()[0];
 check(secondStart.line.scene === 'stage002', `the second start opens stage002 (opened ${secondStart.line.scene})`);
 check(sent.bytes === 0, `the second start downloads nothing (${sent.bytes} bytes in ${sent.answers} answers: ${sent.paths.join(' ')})`);
-note(`second start: first frame drawn ${secondStart.marks['first-frame']} ms after the page began to load, ` +
-  `its stage ${secondStart.firstStageMs.toFixed(0)} ms (start marks ${JSON.stringify(secondStart.marks)})`);
+// Printed against its target, not checked: on this machine it holds with room when
+// the machine is quiet, but other work on the machine moves it by a third and more.
+const secondStartTargetMs = 300;
+const secondFrameMs = secondStart.marks['first-frame'];
+note(`second start: first frame drawn ${secondFrameMs} ms after the page began to load ` +
+  `(target ${secondStartTargetMs} ms: ${secondFrameMs <= secondStartTargetMs ? 'met' : 'NOT met'}; ` +
+  `load average ${secondStart.load.toFixed(1)}), its stage ${secondStart.firstStageMs.toFixed(0)} ms ` +
+  `(start marks ${JSON.stringify(secondStart.marks)})`);
 // Offline, the server stopped too: the reload comes from the service worker alone, and plays.
 const port = server.address().port;
 await again.setOfflineMode(true);
@@ -1003,7 +1010,7 @@ note(`download: ${mb(download.files)} MB as built, ${mb(download.gzip9)} MB gzip
 check(download.gzip9 < 8e6, 'the page downloads under 8 MB compressed');
 const figures = { web, stage001Drawn: drawn, frames, download, load: loadavg(), firstStageMs: visit.firstStageMs,
   firstVisit: { sent: visit.sent, marks: visit.marks, firstStageMs: visit.firstStageMs },
-  secondStart: { sent: secondStart.sent, marks: secondStart.marks, firstStageMs: secondStart.firstStageMs },
+  secondStart: { sent: secondStart.sent, marks: secondStart.marks, firstStageMs: secondStart.firstStageMs, load: secondStart.load },
   offline: { scene: offline.line.scene, firstStageMs: offline.firstStageMs }, slowFirstVisit: { firstStageMs: slowFirstStageMs } };
 figures.stressRuns = stressRunsDone;
 const natives = stressRunsDone.filter((r) => r.native);
