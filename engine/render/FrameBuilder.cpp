@@ -89,11 +89,15 @@ bool outside(const Mat4& viewProj, Vec4 sphere) {
     return false;
 }
 
-/// Round meshes drawn smaller than this many pixels (or shadow texels) across take their coarse cut.
+/// Round meshes drawn smaller than these many pixels (or shadow texels) across take their coarse
+/// or their medium cut.
 constexpr float kCoarseBelow = 32;
+constexpr float kMediumBelow = 64;
 
 int meshSlot(MeshKind kind, float across) {
-    const MeshDetail detail = across < kCoarseBelow ? MeshDetail::Coarse : MeshDetail::Full;
+    const MeshDetail detail = across < kCoarseBelow   ? MeshDetail::Coarse
+                              : across < kMediumBelow ? MeshDetail::Medium
+                                                      : MeshDetail::Full;
     return static_cast<int>(kind) * kMeshDetailCount + static_cast<int>(detail);
 }
 

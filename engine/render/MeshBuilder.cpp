@@ -18,6 +18,7 @@ struct Cuts {
     int capsuleArc;
 };
 constexpr Cuts kFullCuts{14, 8, 4};
+constexpr Cuts kMediumCuts{10, 6, 3};
 constexpr Cuts kCoarseCuts{8, 4, 2};
 
 class Builder {
@@ -178,7 +179,9 @@ MeshData plane() {
 }  // namespace
 
 MeshData buildMesh(MeshKind kind, MeshDetail detail) {
-    const Cuts& cuts = detail == MeshDetail::Coarse ? kCoarseCuts : kFullCuts;
+    const Cuts& cuts = detail == MeshDetail::Coarse   ? kCoarseCuts
+                       : detail == MeshDetail::Medium ? kMediumCuts
+                                                      : kFullCuts;
     switch (kind) {
         case MeshKind::Box:
             return box();

@@ -23,11 +23,12 @@ struct MeshData {
     bool doubleSided = false;
 };
 
-/// How finely a round mesh (sphere, cylinder, capsule, cone, ring) is cut: Coarse, for what is
-/// drawn only a few dozen pixels (or shadow texels) across, has about a quarter of the triangles
-/// and looks the same at that size. Boxes, quads and planes are the same in both.
-enum class MeshDetail { Full, Coarse };
-inline constexpr int kMeshDetailCount = 2;
+/// How finely a round mesh (sphere, cylinder, capsule, cone, ring) is cut. Medium, for what is
+/// drawn a few dozen pixels (or shadow texels) across, has about half the triangles of Full and
+/// Coarse, for what is smaller still, about a quarter; each looks the same as Full at its size.
+/// Boxes, quads and planes are the same in all three.
+enum class MeshDetail { Full, Medium, Coarse };
+inline constexpr int kMeshDetailCount = 3;
 
 MeshData buildMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 

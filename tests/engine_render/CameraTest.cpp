@@ -128,7 +128,7 @@ TEST(MeshBuilderTest, ClosedMeshesFaceOutwardsAndHaveTheirDocumentedSize) {
                           {MeshKind::Capsule, 1.0f, 0.5f},
                           {MeshKind::Cone, 0.5f, 0.5f}};
     for (const Case& c : cases) {
-        for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse}) {
+        for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Medium, MeshDetail::Coarse}) {
             const MeshData m = buildMesh(c.kind, detail);
             ASSERT_FALSE(m.indices.empty());
             EXPECT_FALSE(m.doubleSided);
@@ -154,12 +154,13 @@ TEST(MeshBuilderTest, ClosedMeshesFaceOutwardsAndHaveTheirDocumentedSize) {
     }
 }
 
-TEST(MeshBuilderTest, EachCornerIsStoredOnceAndTheCoarseCutOfRoundMeshesHasFarFewerTriangles) {
+TEST(MeshBuilderTest, EachCornerIsStoredOnceAndTheCoarserCutsOfRoundMeshesHaveFewerTriangles) {
     for (int k = 0; k < kMeshKindCount; ++k) {
         const auto kind = static_cast<MeshKind>(k);
         const MeshData full = buildMesh(kind, MeshDetail::Full);
+        const MeshData medium = buildMesh(kind, MeshDetail::Medium);
         const MeshData coarse = buildMesh(kind, MeshDetail::Coarse);
-        for (const MeshData* m : {&full, &coarse}) {
+        for (const MeshData* m : {&full, &medium, &coarse}) {
             for (size_t i = 0; i < m->vertices.size(); ++i)
                 for (size_t j = i + 1; j < m->vertices.size(); ++j)
                     EXPECT_FALSE(m->vertices[i].position == m->vertices[j].position &&
@@ -169,10 +170,14 @@ TEST(MeshBuilderTest, EachCornerIsStoredOnceAndTheCoarseCutOfRoundMeshesHasFarFe
         }
         const bool round = kind == MeshKind::Sphere || kind == MeshKind::Cylinder ||
                            kind == MeshKind::Capsule || kind == MeshKind::Cone || kind == MeshKind::Ring;
-        if (round)
+        if (round) {
+            EXPECT_LE(medium.indices.size() * 4, full.indices.size() * 3) << k;
+            EXPECT_LT(coarse.indices.size(), medium.indices.size()) << k;
             EXPECT_LE(coarse.indices.size() * 5, full.indices.size() * 3) << k;
-        else
+        } else {
+            EXPECT_EQ(medium.indices.size(), full.indices.size()) << k;
             EXPECT_EQ(coarse.indices.size(), full.indices.size()) << k;
+        }
     }
 }
 

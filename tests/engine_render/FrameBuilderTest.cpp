@@ -72,18 +72,21 @@ TEST_F(FrameBuilderTest, MeshesOutsideAViewAreLeftOutOfItsPassOnly) {
     EXPECT_TRUE(frame.casters.empty());
 }
 
-TEST_F(FrameBuilderTest, RoundMeshesFewPixelsAcrossTakeTheCoarseCut) {
+TEST_F(FrameBuilderTest, RoundMeshesFewPixelsAcrossTakeACoarserCut) {
     add(MeshKind::Sphere, Vec3(0, 0, 5), 2);        // hundreds of pixels across
     add(MeshKind::Sphere, Vec3(1, 0, 60), 0.3f);    // about five
     add(MeshKind::Sphere, Vec3(-1, 0, 6), 0.4f);    // about seventy
+    add(MeshKind::Sphere, Vec3(2, 0, 8), 0.3f);     // about forty
     add(MeshKind::Sphere, Vec3(-1, 0, 15), 0.05f);  // about four
     frame.buildMeshes(meshes(), view);
     EXPECT_EQ(count(frame.opaqueRuns, MeshDetail::Full), 2);
+    EXPECT_EQ(count(frame.opaqueRuns, MeshDetail::Medium), 1);
     EXPECT_EQ(count(frame.opaqueRuns, MeshDetail::Coarse), 2);
-    // In the shadow map (0.06 units a texel) only the two-unit sphere is over 32 texels across; the
-    // one 60 units ahead is beyond it.
-    EXPECT_EQ(count(frame.casterRuns, MeshDetail::Full), 1);
-    EXPECT_EQ(count(frame.casterRuns, MeshDetail::Coarse), 2);
+    // In the shadow map (0.06 units a texel) only the two-unit sphere is over 32 texels across (34);
+    // the one 60 units ahead is beyond it.
+    EXPECT_EQ(count(frame.casterRuns, MeshDetail::Full), 0);
+    EXPECT_EQ(count(frame.casterRuns, MeshDetail::Medium), 1);
+    EXPECT_EQ(count(frame.casterRuns, MeshDetail::Coarse), 3);
 }
 
 TEST_F(FrameBuilderTest, OpaqueMeshesOfOneKindGoNearToFarInOneRun) {
