@@ -2,7 +2,9 @@
 //   - load time: a fresh engine loading the scene, templates read cold (median of 5);
 //   - rendering offscreen at 720 x 1280 during play: draw calls per frame and
 //     the frame cost up to its last pixel (Mesa's llvmpipe rasterises on the CPU,
-//     so this is an upper bound of a phone's CPU share), then the same play drawn pass by pass, each
+//     so this is an upper bound of a phone's CPU share), the CPU time of the frame's own
+//     thread in it (the game, the renderer and llvmpipe's vertex work and binning: what
+//     more rasteriser threads do not shorten), then the same play drawn pass by pass, each
 //     pass waited for, for the time of the shadow map, the main pass and the
 //     copies after it;
 // and the boot: from a fresh engine loading "Boot" to the first interactive
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -51,6 +54,13 @@ constexpr int kDrawCallBudget = 100;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// CPU time of the calling thread, in ms.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 std::unique_ptr<engine::Engine> freshEngine(const testsupport::TempDir& data) {
@@ -90,6 +100,7 @@ struct StageFigures {
     double loadMs = 0;
     int drawCalls = 0;
     double frameMs = 0;
+    double threadCpuMs = 0;
     double shadowMs = 0;
     double mainMs = 0;
     double copyMs = 0;
@@ -136,18 +147,21 @@ StageFigures measureStage(const std::string& name) {
     if (game::GameManager* gm = game::GameManager::Instance()) gm->GetReady();
     for (int i = 0; i < kRenderWarmup; ++i) e->frame(kFrameDt);
     engine::Renderer& renderer = e->service<engine::Renderer>();
-    std::vector<double> costs;
+    std::vector<double> costs, threadCosts;
     int mostCalls = 0;
     for (int i = 0; i < kRenderFrames; ++i) {
         const auto frameStart = Clock::now();
+        const double cpuStart = threadCpuMs();
         e->frame(kFrameDt);
         // Until the frame's pixels are made: the software rasteriser runs behind the frame's commands.
         renderer.finish();
         costs.push_back(msSince(frameStart));
+        threadCosts.push_back(threadCpuMs() - cpuStart);
         mostCalls = std::max(mostCalls, renderer.stats().drawCalls);
     }
     f.drawCalls = mostCalls;
     f.frameMs = percentile(costs, 0.5);
+    f.threadCpuMs = percentile(threadCosts, 0.5);
 
     renderer.setPassTiming(true);
     std::vector<double> shadow, main, copy;
@@ -203,10 +217,10 @@ BENCHMARK(BM_BootToFirstInteractiveFrame)->Unit(benchmark::kMillisecond)->Iterat
 
 /// Each figure beside its target.
 void printTargets() {
-    std::printf("%-10s %10s %12s %14s %10s %10s %10s\n", "stage", "load ms", "draw calls", "offscreen ms",
-                "shadow ms", "main ms", "copy ms");
-    std::printf("%-10s %10s %12s %14s %10s %10s %10s\n", "", "(median)", "(most)", "(median)", "(pass by",
-                "pass, each", "waited for)");
+    std::printf("%-10s %10s %12s %14s %10s %10s %10s %10s\n", "stage", "load ms", "draw calls",
+                "offscreen ms", "shadow ms", "main ms", "copy ms", "thread ms");
+    std::printf("%-10s %10s %12s %14s %10s %10s %10s %10s\n", "", "(median)", "(most)", "(median)",
+                "(pass by", "pass, each", "waited for)", "(its CPU)");
     std::printf("%-10s %10s %12s %14s\n", "(target)", "<250", "<100", "(none)");
     for (const StageFigures& f : g_stages) {
         if (!f.present) {
@@ -214,8 +228,8 @@ void printTargets() {
         } else if (!f.error.empty()) {
             std::printf("%-10s %10.1f   %s\n", f.name.c_str(), f.loadMs, f.error.c_str());
         } else {
-            std::printf("%-10s %10.1f %12d %14.2f %10.2f %10.2f %10.2f%s\n", f.name.c_str(), f.loadMs,
-                        f.drawCalls, f.frameMs, f.shadowMs, f.mainMs, f.copyMs,
+            std::printf("%-10s %10.1f %12d %14.2f %10.2f %10.2f %10.2f %10.2f%s\n", f.name.c_str(), f.loadMs,
+                        f.drawCalls, f.frameMs, f.shadowMs, f.mainMs, f.copyMs, f.threadCpuMs,
                         f.loadMs < kLoadBudgetMs && f.drawCalls < kDrawCallBudget ? "" : "   OVER TARGET");
         }
     }
