@@ -819,36 +819,44 @@ const starsOf = (l) => first(l, 'RunnerCourse')?.Stars ?? 0;
 
 // Played as bench_stress plays it: five arrows a volley, the shortest cool-down,
 // a volley every 24 frames landing short of the enemies (at Z 15), 900 frames
-// of warm-up, then 900 measured. The machine's load moves both figures, so
-// the page and the native bench take turns, stressRuns times, and the medians
-// of their runs are compared.
-const warmupFrames = 900, measuredFrames = 900, volleyEvery = 24, stressRuns = 3;
+// of warm-up, then 900 measured. The bench runs its frames back to back, so the
+// page does too for the comparison: at the display's pace the page's thread
+// sleeps some 15 ms after each frame's 1-2 ms of work, other processes take
+// its core meanwhile, and the next frame starts on cold caches, which costs
+// more the more loaded the machine is. The machine's load still moves both
+// figures, so the page and the native bench take turns, stressRuns times, and
+// the medians of their runs are compared. One run at the display's pace comes
+// first, for the record.
+const warmupFrames = 900, measuredFrames = 900, volleyEvery = 24, stressRuns = 5, stressRatioTarget = 1.5;
 /// Runs the native bench once; its figures, or null (said why).
 async function runNativeBench() {
-  // Its own table goes to the log; the figures come from its JSON file.
+  // The figures come from its JSON file; what it says goes to the log only when they do not.
   const jsonFile = join(shots, 'bench_stress.json');
   rmSync(jsonFile, { force: true });
+  let said = '';
   await new Promise((done) => {
     const child = spawn(nativeBench, [`--benchmark_out=${jsonFile}`, '--benchmark_out_format=json'],
-      { stdio: ['ignore', 'ignore', 'inherit'] });
-    child.on('error', (e) => { note(`bench_stress: ${e.message}`); done(); });
+      { stdio: ['ignore', 'ignore', 'pipe'] });
+    child.stderr.on('data', (text) => { said += text; });
+    child.on('error', (e) => { said += e.message; done(); });
     child.on('close', done);
   });
   try {
     const bench = JSON.parse(readFileSync(jsonFile, 'utf8')).benchmarks?.[0];
-    return bench?.frame_median_ms > 0 ? { medianMs: bench.frame_median_ms, p99Ms: bench.frame_p99_ms } : null;
-  } catch {
-    return null;
-  }
+    if (bench?.frame_median_ms > 0) return { medianMs: bench.frame_median_ms, p99Ms: bench.frame_p99_ms };
+  } catch { /* said below */ }
+  note(`bench_stress: no figures; it said: ${said.trim().split('\n').slice(-5).join(' | ')}`);
+  return null;
 }
 /// The page's side of one run, all within the page so that every run does the
-/// same work: after each game frame it takes that frame's time (once the
-/// warm-up is over), presses at `at` (page point) on every volleyEvery-th frame
-/// and lifts two frames later, as the bench does, and every 10th frame counts
-/// the arrows in flight. Touches are dispatched to the canvas from the page's
-/// frame callback, which runs after the game's, so the game reads each in its
-/// next frame whatever the machine's load.
-const playStressInPage = (tab, at) => tab.evaluate((w, n, every, point) => new Promise((done) => {
+/// same work: after each game frame (the runtime's hook after its main loop's
+/// every turn) it takes that frame's time once the warm-up is over, presses at
+/// `at` (page point) on every volleyEvery-th frame and lifts two frames later,
+/// as the bench does, and every 10th frame counts the arrows in flight. The
+/// game reads each touch in its next frame, whatever the machine's load.
+/// `backToBack`: the frames run one after another instead of once per display
+/// refresh (the runtime's main loop timing), until the run ends.
+const playStressInPage = (tab, at, backToBack) => tab.evaluate((w, n, every, point, quick) => new Promise((done) => {
   const canvas = document.getElementById('canvas');
   const touch = (type) => {
     const t = new Touch({ identifier: 1, target: canvas, clientX: point.x, clientY: point.y,
@@ -857,37 +865,33 @@ const playStressInPage = (tab, at) => tab.evaluate((w, n, every, point) => new P
     canvas.dispatchEvent(new TouchEvent(type, { touches: down, targetTouches: down, changedTouches: [t],
       bubbles: true, cancelable: true }));
   };
-  const frames = () => Module.ccall('quiver_frames', 'number', [], []);
   const flying = () => JSON.parse(Module.ccall('quiver_state', 'string', ['string'], ['ArrowControl.status']))
     .objects.filter((o) => o.active && o.status === 'Fly').length;
-  const times = [], start = frames();
-  let seen = start, skipped = 0, volleys = 0, maxFlying = 0;
-  const step = () => {
-    const frame = frames();
-    if (frame !== seen) {
-      const played = frame - start;
-      if (played > w) {
-        if (frame === seen + 1) times.push(Module.ccall('quiver_frame_ms', 'number', [], []));
-        else skipped += frame - seen - 1;
-      }
-      if (played % every === 0) {
-        touch('touchstart');
-        ++volleys;
-      } else if (played % every === 2) {
-        touch('touchend');
-      }
-      if (played % 10 === 0) maxFlying = Math.max(maxFlying, flying());
-      seen = frame;
+  // The runtime's own modes (emscripten's EM_TIMING_SETIMMEDIATE, and EM_TIMING_RAF every refresh).
+  const [setImmediateTiming, refreshTiming] = [2, 1];
+  const times = [];
+  let played = 0, volleys = 0, maxFlying = 0;
+  Module.postMainLoop = () => {
+    ++played;
+    if (played > w) times.push(Module.ccall('quiver_frame_ms', 'number', [], []));
+    if (played % every === 0) {
+      touch('touchstart');
+      ++volleys;
+    } else if (played % every === 2) {
+      touch('touchend');
     }
-    if (times.length < n) requestAnimationFrame(step);
-    else done({ times, skipped, volleys, maxArrowsInFlight: maxFlying });
+    if (played % 10 === 0) maxFlying = Math.max(maxFlying, flying());
+    if (times.length < n) return;
+    Module.postMainLoop = undefined;
+    if (quick) _emscripten_set_main_loop_timing(refreshTiming, 1);
+    done({ times, volleys, maxArrowsInFlight: maxFlying });
   };
-  requestAnimationFrame(step);
-}), warmupFrames, measuredFrames, volleyEvery, at);
+  if (quick) _emscripten_set_main_loop_timing(setImmediateTiming, 0);
+}), warmupFrames, measuredFrames, volleyEvery, at, backToBack);
 /// Loads the stress stage undrawn (?headless, like the bench: the page's timer
 /// then measures the same work), puts the marker at Z 15 in front of the bow
 /// and plays one run.
-async function stressRun(tab) {
+async function stressRun(tab, backToBack) {
   await open(tab, `?scene=stress&frame-dt=${frameDt}&headless`);
   await tap(tab, 360, 250);
   await until(tab, playFields, (l) => first(l, 'BowControl')?.IsReady, 10);
@@ -905,7 +909,7 @@ async function stressRun(tab) {
   await lift(tab);
   await gameFrames(tab, 2);
   let timer = null;
-  const played = await Promise.race([playStressInPage(tab, toPage(360, 420)),
+  const played = await Promise.race([playStressInPage(tab, toPage(360, 420), backToBack),
     new Promise((done) => { timer = setTimeout(() => done(null), wallSeconds * 1000); })]);
   clearTimeout(timer);
   return played && { ...percentiles(played.times), ...played, times: undefined };
@@ -918,22 +922,27 @@ await page.evaluate(() => new Promise((done) => {
   FS.syncfs(false, () => done());
 }));
 check(await page.evaluate(() => crossOriginIsolated), 'the page is cross-origin isolated (its clock is fine enough to time a frame)');
+const stressSummary = (run) => `page median ${run.medianMs.toFixed(2)} ms, p99 ${run.p99Ms.toFixed(2)} ms ` +
+  `(${run.volleys} volleys, up to ${run.maxArrowsInFlight} arrows in flight)`;
+const webPaced = await stressRun(page, false);
+if (check(webPaced?.samples === measuredFrames, `stress stage at the display's pace: ${warmupFrames + measuredFrames} frames in the page`)) {
+  note(`stress stage at the display's pace: ${stressSummary(webPaced)}; load average ${loadavg()[0].toFixed(1)}`);
+}
 const stressRunsDone = [];
 for (let run = 0; run < stressRuns; ++run) {
-  const web = await stressRun(page);
-  if (!check(web?.samples === measuredFrames, `stress stage run ${run + 1}: ${warmupFrames + measuredFrames} frames in the page`)) break;
+  const web = await stressRun(page, true);
+  if (!check(web?.samples === measuredFrames, `stress stage run ${run + 1}: ${warmupFrames + measuredFrames} frames back to back in the page`)) break;
   const native = nativeBench ? await runNativeBench() : null;
   if (nativeBench) check(native !== null, `bench_stress ran natively (${nativeBench})`);
   stressRunsDone.push({ web, native, load: loadavg()[0] });
-  note(`stress stage run ${run + 1}: page median ${web.medianMs.toFixed(2)} ms, p99 ${web.p99Ms.toFixed(2)} ms ` +
-    `(${web.volleys} volleys, up to ${web.maxArrowsInFlight} arrows in flight)` +
+  note(`stress stage run ${run + 1}: ${stressSummary(web)}` +
     (native ? `; native median ${native.medianMs.toFixed(2)} ms, p99 ${native.p99Ms.toFixed(2)} ms` : '') +
     `; load average ${loadavg()[0].toFixed(1)}`);
 }
 const middle = (values) => percentiles(values).medianMs;
 const web = stressRunsDone.length ? {
   medianMs: middle(stressRunsDone.map((r) => r.web.medianMs)), p99Ms: middle(stressRunsDone.map((r) => r.web.p99Ms)),
-  maxArrowsInFlight: Math.max(...stressRunsDone.map((r) => r.web.maxArrowsInFlight)),
+  maxArrowsInFlight: Math.max(...stressRunsDone.map((r) => r.web.maxArrowsInFlight)), paced: webPaced,
 } : {};
 check(web.maxArrowsInFlight > 100, `the stress stage's volleys multiply in the page (${web.maxArrowsInFlight} arrows in flight)`);
 await page.close();
@@ -1017,8 +1026,9 @@ const natives = stressRunsDone.filter((r) => r.native);
 if (natives.length) {
   figures.native = { medianMs: middle(natives.map((r) => r.native.medianMs)), p99Ms: middle(natives.map((r) => r.native.p99Ms)) };
   figures.ratio = { median: web.medianMs / figures.native.medianMs, p99: web.p99Ms / figures.native.p99Ms };
-  note(`stress stage over ${natives.length} runs each: page median ${web.medianMs.toFixed(2)} ms, native ${figures.native.medianMs.toFixed(2)} ms; ` +
-    `page / native: median ${figures.ratio.median.toFixed(2)}x, p99 ${figures.ratio.p99.toFixed(2)}x (target 1.5x or less)`);
+  check(figures.ratio.median <= stressRatioTarget,
+    `stress stage over ${natives.length} runs each: page median ${web.medianMs.toFixed(2)} ms, native ${figures.native.medianMs.toFixed(2)} ms; ` +
+    `page / native: median ${figures.ratio.median.toFixed(2)}x (${stressRatioTarget}x or less), p99 ${figures.ratio.p99.toFixed(2)}x`);
 }
 writeFileSync(join(shots, 'figures.json'), JSON.stringify(figures, null, 2));
 
