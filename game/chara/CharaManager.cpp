@@ -38,8 +38,8 @@ void CharaManager::RemoveList(const CharaControl& ctrl) {
 }
 
 bool CharaManager::listed(const CharaControl& ctrl) const {
-    return std::ranges::any_of(CharaList,
-                               [&](const engine::Ref<CharaControl>& c) { return c.get() == &ctrl; });
+    return std::any_of(CharaList.begin(), CharaList.end(),
+                       [&](const engine::Ref<CharaControl>& c) { return c.get() == &ctrl; });
 }
 
 void CharaManager::createCrown() {

@@ -133,7 +133,8 @@ bool RunnerCourse::reachedHome(const CharaControl& chara, const GameManager& gm)
 }
 
 bool RunnerCourse::isHome(const CharaControl& chara) const {
-    return std::ranges::any_of(home, [&](const engine::Ref<CharaControl>& c) { return c.get() == &chara; });
+    return std::any_of(home.begin(), home.end(),
+                       [&](const engine::Ref<CharaControl>& c) { return c.get() == &chara; });
 }
 
 int RunnerCourse::runnersHome(const GameManager& gm) {
