@@ -151,7 +151,8 @@ void Font::keepAtlasIn(std::string file) { keptAtlasFile() = std::move(file); }
 
 Font::Font(const std::string& atlasFile) {
     const std::vector<unsigned char> ttf = readWholeFile(kFontFile);
-    const std::uint64_t fontHash = hashBytes(ttf.data(), ttf.size());
+    // Only a kept atlas needs the font file's hash: a start without one skips hashing the font.
+    const std::uint64_t fontHash = atlasFile.empty() ? 0 : hashBytes(ttf.data(), ttf.size());
     if (!atlasFile.empty() && !ttf.empty()) {
         const std::vector<unsigned char> kept = readWholeFile(atlasFile);
         if (readAtlasFile(kept, fontHash)) {

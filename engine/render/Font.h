@@ -94,8 +94,9 @@ class Font {
     bool build(const std::vector<unsigned char>& ttf);
     /// The kept atlas's bytes for a font file whose contents hash to `fontHash`.
     std::vector<unsigned char> atlasFileBytes(std::uint64_t fontHash) const;
-    /// Takes everything from a kept atlas's `bytes`; false (and nothing taken) unless they
-    /// are whole and were written for `fontHash` with this build's settings.
+    /// Takes everything from a kept atlas's `bytes`; false unless they are whole and were
+    /// written for `fontHash` with this build's settings (what was taken before the fault is
+    /// then left for `build` to overwrite).
     bool readAtlasFile(const std::vector<unsigned char>& bytes, std::uint64_t fontHash);
 
     bool loaded_ = false;

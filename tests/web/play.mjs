@@ -226,7 +226,6 @@ const sampleFrames = (page, warmup, count) => page.evaluate((w, n) => new Promis
       else skipped += Math.max(0, frame - seen - 1);
     }
     seen = frame;
-    window.quiverSampledFrames = frame - start;
     if (times.length < n) requestAnimationFrame(sample); else done({ times, skipped });
   };
   requestAnimationFrame(sample);
@@ -865,7 +864,7 @@ const playStressInPage = (tab, at, backToBack) => tab.evaluate((w, n, every, poi
     canvas.dispatchEvent(new TouchEvent(type, { touches: down, targetTouches: down, changedTouches: [t],
       bubbles: true, cancelable: true }));
   };
-  const flying = () => JSON.parse(Module.ccall('quiver_state', 'string', ['string'], ['ArrowControl.status']))
+  const arrowsInFlight = () => JSON.parse(Module.ccall('quiver_state', 'string', ['string'], ['ArrowControl.status']))
     .objects.filter((o) => o.active && o.status === 'Fly').length;
   // The runtime's own modes (emscripten's EM_TIMING_SETIMMEDIATE, and EM_TIMING_RAF every refresh).
   const [setImmediateTiming, refreshTiming] = [2, 1];
@@ -880,7 +879,7 @@ const playStressInPage = (tab, at, backToBack) => tab.evaluate((w, n, every, poi
     } else if (played % every === 2) {
       touch('touchend');
     }
-    if (played % 10 === 0) maxFlying = Math.max(maxFlying, flying());
+    if (played % 10 === 0) maxFlying = Math.max(maxFlying, arrowsInFlight());
     if (times.length < n) return;
     Module.postMainLoop = undefined;
     if (quick) _emscripten_set_main_loop_timing(refreshTiming, 1);
